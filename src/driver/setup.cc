@@ -1,0 +1,137 @@
+#include "driver/setup.h"
+
+#include <string>
+
+#include "driver/report.h"
+#include "driver/state.h"
+#include "driver/usage.h"
+#include "runtime/platform.h"
+#include "runtime/random.h"
+#include "runtime/text_to_number.h"
+#include "runtime/words.h"
+#include "title/drop.h"
+#include "title/standard.h"
+
+namespace marquil {
+
+namespace {
+
+std::string line_typed;
+std::string own_path;
+
+void load_command_line() {
+  line_typed = rt::platform().command_line();
+  own_path = rt::platform().program_path();
+}
+
+void seed_random() {
+  rt::TimeOfDay t = rt::platform().time_of_day();
+  auto low = static_cast<std::uint32_t>(t.hour * 256 + t.minute);
+  auto high = static_cast<std::uint32_t>(t.second * 256 + t.hundredths);
+  rt::random_seed = high << 16 | low;
+}
+
+void build_command_string() {
+  command_string.clear();
+  for (std::size_t n = 0; n <= command_word_count(); ++n) {
+    command_string.append(command_word(n));
+    command_string.append(' ');
+  }
+}
+
+void echo_command_string() {
+  if (console_stream.mode != rt::Mode::writing) return;  // report 1 was given
+  rt::write_text(console_stream, command_string);
+  rt::write_line_end(console_stream);
+  rt::io_check();
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string_view::npos;
+}
+
+void open_input() {
+  rt::assign(input_stream, command_word(1));
+  rt::reset(input_stream);
+  saved_io_result = static_cast<std::uint8_t>(rt::io_result());
+  if (saved_io_result != 0) report_failure(2);
+  rt::set_buffer(input_stream, input_buffer, sizeof input_buffer);
+  rt::io_check();
+}
+
+void open_output() {
+  if (!open_for_writing(output_stream, command_word(2))) report_failure(3);
+  rt::set_buffer(output_stream, output_buffer, sizeof output_buffer);
+  rt::io_check();
+}
+
+void write_opening_sequence() {
+  rt::write_text(output_stream, "\x1b[0m\x1b[2J");
+  rt::end_write(output_stream);
+  rt::io_check();
+}
+
+}  // namespace
+
+std::string_view command_line() { return line_typed; }
+
+std::string_view command_word(std::size_t n) {
+  if (n == 0) return own_path;
+  return rt::word(line_typed, n);
+}
+
+std::size_t command_word_count() { return rt::word_count(line_typed); }
+
+bool open_for_writing(rt::TextStream& stream, std::string_view name) {
+  rt::assign(stream, name);
+  rt::rewrite(stream);
+  saved_io_result = static_cast<std::uint8_t>(rt::io_result());
+  return saved_io_result == 0;
+}
+
+void upcase_string(String255& s) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+}
+
+std::int16_t pacing_count(std::string_view word) {
+  rt::NumberResult r = rt::text_to_number(word);
+  if (r.error_position != 0) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(r.value) & 0xFFFF));
+}
+
+void set_up() {
+  load_command_line();
+  seed_random();
+  if (!open_for_writing(console_stream, "")) report_failure(1);
+  if (command_word_count() <= 1) show_usage();
+
+  build_command_string();
+  echo_command_string();
+  upcase_string(command_string);
+  fancy_mode = contains(command_string, "/F");
+  drop_mode = contains(command_string, "/D");
+  delay = pacing_count(command_word(3));
+
+  open_input();
+  open_output();
+  rt::platform().clear_screen();
+  write_opening_sequence();
+  if (drop_mode)
+    draw_title_drop();
+  else
+    draw_title_standard();
+  bar.assign(std::string_view("                                        ", bar_width));
+}
+
+void finish() {
+  rt::write_text(output_stream, "\x1b[0m\x1b[25;80H");
+  rt::end_write(output_stream);
+  rt::io_check();
+  rt::close(input_stream);
+  rt::io_check();
+  rt::close(output_stream);
+  rt::io_check();
+}
+
+}  // namespace marquil

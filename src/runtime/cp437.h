@@ -1,0 +1,19 @@
+// Code page 437, the character set of the program's stream, and its glyphs
+// in Unicode for terminals that speak UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marquil::rt {
+
+// The Unicode code point of the glyph that a byte from 128 to 255 shows.
+char32_t cp437_upper_glyph(unsigned char byte);
+
+// Appends the UTF-8 form of the bytes: 0 to 127 as they are, 128 to 255 as
+// their glyphs. Returns what was appended.
+std::size_t cp437_to_utf8(std::string_view bytes, std::string& out);
+
+}  // namespace marquil::rt

@@ -1,0 +1,66 @@
+// The seam between the program and the system it runs on: files and
+// devices, the local terminal, the clock, the command line and the end of the
+// process. The real binary installs a PosixPlatform; tests install an
+// in-memory one, so every routine of the program can run without a terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marquil::rt {
+
+// What an opening gives: a handle, or the I/O result that explains why not.
+struct OpenResult {
+  int handle = -1;
+  std::uint16_t result = 0;  // 0 when the opening succeeded
+  bool device = false;       // true for anything that is not a disk file
+};
+
+struct ReadResult {
+  std::size_t count = 0;
+  std::uint16_t result = 0;
+};
+
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The empty name is standard input for reading, standard output for
+  // writing. Any other name is a device name or a path.
+  virtual OpenResult open_read(std::string_view name) = 0;
+  virtual OpenResult open_write(std::string_view name) = 0;
+  // Reads what is there, up to size bytes; a count of 0 is the end.
+  virtual ReadResult read(int handle, char* buffer, std::size_t size) = 0;
+  // Writes all of it in one call where the system allows; 0 or an I/O result.
+  virtual std::uint16_t write(int handle, const char* data, std::size_t size) = 0;
+  virtual std::uint16_t close(int handle) = 0;
+
+  // The screen stream: where the runtime's own standard output goes.
+  virtual OpenResult open_screen() = 0;
+  virtual void clear_screen() = 0;
+  // True when a key is waiting at the local keyboard; takes nothing.
+  virtual bool key_waiting() = 0;
+
+  virtual TimeOfDay time_of_day() = 0;
+  // Word 0 of the command line, and the words the user typed after it.
+  virtual std::string program_path() = 0;
+  virtual std::string command_line() = 0;
+
+  // Bytes written straight to standard output, past every stream.
+  virtual void write_standard_output(std::string_view bytes) = 0;
+  // Ends the process; the real one puts the terminal back first.
+  [[noreturn]] virtual void exit_process(int code) = 0;
+};
+
+// The platform in force. Set once at start, before anything else runs.
+Platform& platform();
+void install_platform(Platform& p);
+
+}  // namespace marquil::rt

@@ -1,0 +1,52 @@
+// The platform on Linux: file descriptors, the controlling terminal, the
+// local clock and the process's own command line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/platform.h"
+
+namespace marquil::rt {
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform(int argc, char** argv);
+  // Takes over the standard descriptors and the terminal. Call once.
+  void start();
+
+  OpenResult open_read(std::string_view name) override;
+  OpenResult open_write(std::string_view name) override;
+  ReadResult read(int handle, char* buffer, std::size_t size) override;
+  std::uint16_t write(int handle, const char* data, std::size_t size) override;
+  std::uint16_t close(int handle) override;
+
+  OpenResult open_screen() override;
+  void clear_screen() override;
+  bool key_waiting() override;
+
+  TimeOfDay time_of_day() override;
+  std::string program_path() override;
+  std::string command_line() override;
+
+  void write_standard_output(std::string_view bytes) override;
+  [[noreturn]] void exit_process(int code) override;
+
+ private:
+  struct FileId {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+  };
+  OpenResult open_standard(int fd);
+  OpenResult finish_open(int fd, std::string_view name, bool reading);
+
+  std::string command_line_;
+  bool standard_open_[3] = {true, true, true};
+  std::vector<FileId> reading_;  // disk files open for reading
+};
+
+}  // namespace marquil::rt

@@ -1,0 +1,51 @@
+// Runs a program as a child process in a new session, so it has no
+// controlling terminal, and collects what it wrote and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marquil::test {
+
+struct RunOptions {
+  std::vector<std::string> args;     // the words after the program's name
+  std::vector<std::string> wrapper;  // run through this command first (setpriv, say)
+  std::string cwd;                   // empty: the test's own
+  std::string stdin_path = "/dev/null";
+  std::string stdout_path;           // a file for standard output; empty: a pipe we read
+  bool close_stdout = false;
+  bool close_stderr = false;
+  int open_files_limit = -1;         // RLIMIT_NOFILE for the child; -1 leaves it
+  int read_stdout_bytes = -1;        // close our end of the pipe after this many bytes
+};
+
+struct RunResult {
+  int exit_code = -1;  // -1 when a signal ended it
+  int signal = 0;
+  std::string out;     // standard output, when it was a pipe
+  std::string err;     // standard error
+};
+
+RunResult run_child(const std::string& program, const RunOptions& options);
+
+// Both builds of the program, for tests that run against each.
+const std::vector<std::string>& program_builds();
+
+// A fresh directory under the system's temporary directory, removed by
+// the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace marquil::test

@@ -1,0 +1,92 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+
+#include "driver/program.h"
+#include "driver/state.h"
+
+namespace marquil::test {
+
+FakePlatform::FakePlatform() {
+  stdin_file().device = true;
+  stdout_file().device = true;
+  screen.device = true;
+}
+
+rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_name, bool standard_open,
+                                  bool writing) {
+  FakeFile* f;
+  bool standard = name.empty();
+  if (standard) {
+    if (!standard_open) return {-1, 6};
+    f = &files[standard_name];
+  } else {
+    auto it = files.find(std::string(name));
+    if (it == files.end()) {
+      if (!writing) return {-1, 2};
+      it = files.emplace(std::string(name), FakeFile{}).first;
+    }
+    f = &it->second;
+    if (f->open_result != 0) return {-1, f->open_result};
+    if (writing && !f->device) f->bytes.clear();
+  }
+  handles_.push_back({f, 0, standard});
+  return {static_cast<int>(handles_.size() - 1), 0, f->device};
+}
+
+rt::OpenResult FakePlatform::open_read(std::string_view name) { return open(name, "<stdin>", stdin_open, false); }
+
+rt::OpenResult FakePlatform::open_write(std::string_view name) {
+  return open(name, "<stdout>", stdout_open, true);
+}
+
+rt::OpenResult FakePlatform::open_screen() {
+  handles_.push_back({&screen, 0, true});
+  return {static_cast<int>(handles_.size() - 1), 0, true};
+}
+
+rt::ReadResult FakePlatform::read(int handle, char* buffer, std::size_t size) {
+  Open& h = handles_.at(static_cast<std::size_t>(handle));
+  if (h.file->read_result != 0) return {0, h.file->read_result};
+  std::size_t n = std::min(size, h.file->bytes.size() - h.read_pos);
+  std::copy_n(h.file->bytes.data() + h.read_pos, n, buffer);
+  h.read_pos += n;
+  return {n, 0};
+}
+
+std::uint16_t FakePlatform::write(int handle, const char* data, std::size_t size) {
+  Open& h = handles_.at(static_cast<std::size_t>(handle));
+  FakeFile& f = *h.file;
+  if (f.bytes.size() + size > f.write_limit) return f.write_result;
+  f.bytes.append(data, size);
+  f.writes.emplace_back(data, size);
+  return 0;
+}
+
+std::uint16_t FakePlatform::close(int handle) {
+  Open& h = handles_.at(static_cast<std::size_t>(handle));
+  if (!h.standard) h.file = nullptr;
+  return 0;
+}
+
+int FakePlatform::open_handles() const {
+  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
+                                        [](const Open& h) { return h.file != nullptr && !h.standard; }));
+}
+
+bool FakePlatform::key_waiting() {
+  ++key_tests;
+  return key_at_test != 0 && key_tests >= key_at_test;
+}
+
+int run(FakePlatform& p) {
+  rt::install_platform(p);
+  reset_program_state();
+  try {
+    return run_program();
+  } catch (const ProcessExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace marquil::test

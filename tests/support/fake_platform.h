@@ -1,0 +1,80 @@
+// An in-memory platform: named files and devices, a standard input and
+// output, a screen, a keyboard that can be told when a key arrives, and an
+// end of process that throws instead of leaving.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+
+namespace marquil::test {
+
+struct FakeFile {
+  std::string bytes;
+  bool device = false;
+  std::vector<std::string> writes;    // one entry per write call, in order
+  std::uint16_t open_result = 0;      // nonzero: opening fails with it
+  std::size_t write_limit = SIZE_MAX; // a write that goes past this many bytes fails
+  std::uint16_t write_result = 101;   // with this result
+  std::uint16_t read_result = 0;      // nonzero: every read fails with it
+};
+
+struct ProcessExit {
+  int code;
+};
+
+class FakePlatform final : public rt::Platform {
+ public:
+  FakePlatform();
+
+  // Named files; "" stands for nothing: standard input and output are
+  // stdin() and stdout().
+  std::map<std::string, FakeFile> files;
+  FakeFile& stdin_file() { return files["<stdin>"]; }
+  FakeFile& stdout_file() { return files["<stdout>"]; }
+  FakeFile screen;
+  bool stdin_open = true, stdout_open = true;
+
+  std::string path = "/usr/bin/marquil";
+  std::string line;
+  rt::TimeOfDay time{12, 34, 56, 78};
+
+  // The key test becomes true from this test on (counted from 1); 0 never.
+  int key_at_test = 0;
+  int key_tests = 0;
+  int screen_clears = 0;
+  std::string direct_output;  // written past every stream: the runtime error line
+  int open_handles() const;
+
+  rt::OpenResult open_read(std::string_view name) override;
+  rt::OpenResult open_write(std::string_view name) override;
+  rt::ReadResult read(int handle, char* buffer, std::size_t size) override;
+  std::uint16_t write(int handle, const char* data, std::size_t size) override;
+  std::uint16_t close(int handle) override;
+  rt::OpenResult open_screen() override;
+  void clear_screen() override { ++screen_clears; }
+  bool key_waiting() override;
+  rt::TimeOfDay time_of_day() override { return time; }
+  std::string program_path() override { return path; }
+  std::string command_line() override { return line; }
+  void write_standard_output(std::string_view bytes) override { direct_output += bytes; }
+  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
+
+ private:
+  struct Open {
+    FakeFile* file;
+    std::size_t read_pos = 0;
+    bool standard = false;
+  };
+  rt::OpenResult open(std::string_view name, const char* standard_name, bool standard_open, bool writing);
+  std::vector<Open> handles_;  // a handle is an index; nullptr file is closed
+};
+
+// Installs the platform, resets the program's state and runs the main
+// sequence. Returns the exit code.
+int run(FakePlatform& p);
+
+}  // namespace marquil::test

@@ -1,0 +1,42 @@
+// An 80 by 25 terminal emulator (libvterm) that the program's CP437 stream
+// is fed to, turned into UTF-8 with the program's own glyph table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace marquil::test {
+
+struct Cell {
+  char32_t glyph = ' ';  // ' ' for an empty cell
+  int fg = -1;           // ANSI colour index 0 to 7 (bold brightens it on screen); -1 the default
+  int bg = -1;
+  bool bold = false;
+};
+
+class VtScreen {
+ public:
+  VtScreen(int rows = 25, int cols = 80);
+  ~VtScreen();
+  VtScreen(const VtScreen&) = delete;
+  VtScreen& operator=(const VtScreen&) = delete;
+
+  void feed(std::string_view cp437_bytes);
+  // Rows and columns count from 1, as CUP does.
+  Cell cell(int row, int col) const;
+  // The glyphs of a row from column `from` to `to`, as UTF-8.
+  std::string text(int row, int from, int to) const;
+  int cursor_row() const;
+  int cursor_col() const;
+  // The attributes that the next character written would get.
+  Cell pen() const;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+}  // namespace marquil::test
