@@ -17,6 +17,8 @@ rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_na
                                   bool writing) {
   FakeFile* f;
   bool standard = name.empty();
+  std::string key = standard ? standard_name : std::string(name);
+  calls.push_back((writing ? "open_write " : "open_read ") + key);
   if (standard) {
     if (!standard_open) return {-1, 6};
     f = &files[standard_name];
@@ -30,7 +32,7 @@ rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_na
     if (f->open_result != 0) return {-1, f->open_result};
     if (writing && !f->device) f->bytes.clear();
   }
-  handles_.push_back({f, 0, standard});
+  handles_.push_back({f, 0, standard, key});
   return {static_cast<int>(handles_.size() - 1), 0, f->device};
 }
 
@@ -41,7 +43,7 @@ rt::OpenResult FakePlatform::open_write(std::string_view name) {
 }
 
 rt::OpenResult FakePlatform::open_screen() {
-  handles_.push_back({&screen, 0, true});
+  handles_.push_back({&screen, 0, true, "<screen>"});
   return {static_cast<int>(handles_.size() - 1), 0, true};
 }
 
@@ -65,6 +67,7 @@ std::uint16_t FakePlatform::write(int handle, const char* data, std::size_t size
 
 std::uint16_t FakePlatform::close(int handle) {
   Open& h = handles_.at(static_cast<std::size_t>(handle));
+  calls.push_back("close " + h.name);
   if (!h.standard) h.file = nullptr;
   return 0;
 }

@@ -48,6 +48,10 @@ class FakePlatform final : public rt::Platform {
   int screen_clears = 0;
   std::string direct_output;  // written past every stream: the runtime error line
   int open_handles() const;
+  // The openings, closes and screen clears in the order made, as
+  // "open_read NAME", "open_write NAME", "close NAME" and "clear_screen";
+  // standard input and output are named <stdin> and <stdout>.
+  std::vector<std::string> calls;
 
   rt::OpenResult open_read(std::string_view name) override;
   rt::OpenResult open_write(std::string_view name) override;
@@ -55,7 +59,10 @@ class FakePlatform final : public rt::Platform {
   std::uint16_t write(int handle, const char* data, std::size_t size) override;
   std::uint16_t close(int handle) override;
   rt::OpenResult open_screen() override;
-  void clear_screen() override { ++screen_clears; }
+  void clear_screen() override {
+    ++screen_clears;
+    calls.emplace_back("clear_screen");
+  }
   bool key_waiting() override;
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }
@@ -68,6 +75,7 @@ class FakePlatform final : public rt::Platform {
     FakeFile* file;
     std::size_t read_pos = 0;
     bool standard = false;
+    std::string name;
   };
   rt::OpenResult open(std::string_view name, const char* standard_name, bool standard_open, bool writing);
   std::vector<Open> handles_;  // a handle is an index; nullptr file is closed
