@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing or
-# "bench", benchmarking) MARQUIL needs, where they are missing.
+# Installs the Debian packages that building (and, with "test", testing,
+# "bench", benchmarking or "docs", drawing the README's picture) MARQUIL
+# needs, where they are missing.
 set -euo pipefail
 
 packages=(cmake g++ make)
 case "${1:-build}" in
   test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales) ;;
   bench) packages+=(util-linux bsdutils time) ;;
+  docs) packages+=(util-linux ansilove) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|docs]" >&2; exit 2 ;;
 esac
 
 missing=()
