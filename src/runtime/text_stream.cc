@@ -108,7 +108,7 @@ void refill(TextStream& s) {
 
 bool at_end_of_input(TextStream& s) {
   if (pending_io_result != 0) return false;
-  if (s.pos == s.end) {
+  if (s.pos == s.end || s.mode != Mode::reading) {
     refill(s);
     if (pending_io_result != 0) return false;
     if (s.end == 0) return true;

@@ -74,9 +74,11 @@ void write_line_end(TextStream& s);
 void refill(TextStream& s);
 inline char read_char(TextStream& s) {
   if (pending_io_result != 0) return end_of_text;
-  if (s.pos == s.end) {
+  // A stream that is not reading goes through refill for its 104: the
+  // buffer of a writing stream holds output, not input.
+  if (s.pos == s.end || s.mode != Mode::reading) {
     refill(s);
-    if (s.pos == s.end) return end_of_text;
+    if (pending_io_result != 0 || s.pos == s.end) return end_of_text;
   }
   return s.buffer[s.pos++];
 }
