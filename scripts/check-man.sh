@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Fails when a manual page makes groff or man warn: every warning groff knows
+# (-ww), through tbl, once as groff itself formats the page and once as man
+# shows it on an 80-column terminal.
+set -uo pipefail
+page=$1
+status=0
+check() {
+  local what=$1
+  shift
+  local warnings
+  warnings=$("$@" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    printf '%s warns about %s:\n%s\n' "$what" "$page" "$warnings" >&2
+    status=1
+  fi
+}
+check groff groff -ww -t -man -Tutf8 -z "$page"
+check man env MANWIDTH=80 man --warnings -l "$page"
+exit $status
