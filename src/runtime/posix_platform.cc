@@ -63,6 +63,7 @@ void PosixPlatform::start() {
   // A reader that goes away gives EPIPE, which becomes an I/O result.
   signal(SIGPIPE, SIG_IGN);
   terminal::start();
+  console_.set_utf8(locale_is_utf8());
 }
 
 OpenResult PosixPlatform::open_standard(int fd) {
@@ -116,7 +117,11 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // No O_TRUNC: the file is emptied only once it is known not to be the input.
   int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  return finish_open(fd, path, false);
+  OpenResult r = finish_open(fd, path, false);
+  // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
+  auto device = parse_device_name(name);
+  if (r.result == 0 && device && device->kind == DeviceKind::console) console_.attach(r.handle);
+  return r;
 }
 
 ReadResult PosixPlatform::read(int handle, char* buffer, std::size_t size) {
@@ -128,6 +133,13 @@ ReadResult PosixPlatform::read(int handle, char* buffer, std::size_t size) {
 }
 
 std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t size) {
+  const bool console = console_.owns(handle);
+  const std::size_t stream_bytes = size;
+  if (console) {
+    std::string_view shown = console_.translate({data, size});
+    data = shown.data();
+    size = shown.size();
+  }
   while (size > 0) {
     ssize_t n = ::write(handle, data, size);
     if (n < 0) {
@@ -138,11 +150,13 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  if (console) console_.wait_sent(stream_bytes);
   return 0;
 }
 
 std::uint16_t PosixPlatform::close(int handle) {
   if (handle <= 2) return 0;  // the standard descriptors stay open
+  if (console_.owns(handle)) console_.detach();
   std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);

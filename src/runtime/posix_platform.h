@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/console_device.h"
 #include "runtime/platform.h"
 
 namespace marquil::rt {
@@ -47,6 +48,7 @@ class PosixPlatform final : public Platform {
   std::string command_line_;
   bool standard_open_[3] = {true, true, true};
   std::vector<FileId> reading_;  // disk files open for reading
+  ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
 
 }  // namespace marquil::rt
