@@ -7,28 +7,90 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <initializer_list>
+
+// Everything here may run inside a signal handler, so it keeps to
+// async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, getpgrp,
+// sigaction, sigprocmask, raise, write, _exit) and to flags of type
+// volatile sig_atomic_t.
 
 namespace marquil::rt::terminal {
 
 namespace {
 
 int tty = -1;
-struct termios saved;
-volatile sig_atomic_t input_arrived = 1;  // 1 at start: check for typed-ahead keys once
+struct termios saved;                     // the settings to put back
 volatile sig_atomic_t taken = 0;          // our settings are in force
+volatile sig_atomic_t released = 0;       // restore() has run: never take over again
+volatile sig_atomic_t input_arrived = 1;  // 1 at start: look once for typed-ahead keys
+volatile sig_atomic_t resume_count = 0;
 
+// The kernel tells of input with this signal rather than SIGIO. Enabling
+// O_ASYNC on a terminal makes its foreground process group the signal's
+// receiver until F_SETOWN names this process; a key pressed in that moment
+// would reach every process of the job, and SIGIO's default action ends a
+// process (a pager behind a pipe, say). SIGURG is ignored by default.
+constexpr int input_signal = SIGURG;
+
+// The signals whose handlers work on the settings. Each of those handlers
+// runs with all of them blocked, so no two ever work on `saved` at once,
+// and restore() blocks them too.
+constexpr int settings_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+
+sigset_t settings_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : settings_signals) sigaddset(&set, sig);
+  return set;
+}
+
+// Only a process in the terminal's foreground group may change its
+// settings: from the background, tcsetattr would stop us with SIGTTOU.
 bool in_foreground() { return tcgetpgrp(tty) == getpgrp(); }
 
-// Input: non-canonical, so bytes are available one at a time without Enter,
-// and no echo, so a key that ends the run does not land on the picture.
-// ISIG stays, so Ctrl-C and Ctrl-Z keep working; output is left alone.
+int set_settings(const struct termios& t) {
+  int r;
+  do r = tcsetattr(tty, TCSANOW, &t);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+// Input becomes non-canonical without echo; nothing else changes.
+//   ICANON off  Keys are not gathered into lines: one key press is a byte in
+//               the input queue at once, without Enter, and the erase and
+//               kill keys are bytes like any other.
+//   ECHO off    The key that ends the run is not drawn over the picture.
+//   VMIN 1      With ICANON off these two say what a read waits for: one
+//   VTIME 0     byte at least, with no timer. The program reads the
+//               terminal only when it is named as INFILE.
+// Left as they are:
+//   ISIG        Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals; the
+//               handlers below turn them into a clean end or stop.
+//   IXON        Ctrl-S and Ctrl-Q still pause and resume the output.
+//   ICRNL and the other input flags: a key is queued as it always is.
+//   OPOST and the output flags: output is processed as for any program.
+//   IEXTEN, ECHOE, ECHOK, ECHONL, ECHOCTL: they act on line editing or on
+//               the echo, and both are off.
+//   c_cflag     The line itself, its speed included, which CON's pacing
+//               reads.
+// TCSANOW applies it at once; TCSAFLUSH would throw away keys typed ahead,
+// which are waiting keys like any other.
 void take_over() {
-  if (!in_foreground()) return;  // a background job must not touch the settings
+  if (tty < 0 || released || !in_foreground()) return;
   struct termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(tty, TCSANOW, &raw) == 0) taken = 1;
+  if (set_settings(raw) == 0) taken = 1;
+}
+
+// TCSANOW rather than TCSAFLUSH here too: the key that ended the run stays
+// queued for the shell.
+void put_back() {
+  if (tty < 0 || !taken) return;
+  set_settings(saved);
+  taken = 0;
 }
 
 void write_all(int fd, const char* p, std::size_t n) {
@@ -41,56 +103,75 @@ void write_all(int fd, const char* p, std::size_t n) {
   }
 }
 
-void on_input(int) { input_arrived = 1; }
-
-void on_interrupt(int) {
-  restore();
-  _exit(255);
-}
-
-// SIGTERM and SIGHUP: put the terminal back, then die of the same signal.
-// SA_RESETHAND has already made the action the default one.
-void on_termination(int sig) {
-  int saved_errno = errno;
-  restore();
-  raise(sig);
-  errno = saved_errno;
-}
-
-// Ctrl-Z: the shell gets its terminal back while we are stopped.
-void on_stop(int) {
-  int saved_errno = errno;
-  restore();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  // Resumed: a SIGCONT has already been delivered.
-  struct sigaction sa = {};
-  sa.sa_handler = on_stop;
-  sa.sa_flags = SA_RESTART | SA_NODEFER;
-  sigaction(SIGTSTP, &sa, nullptr);
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  int saved_errno = errno;
-  take_over();
-  errno = saved_errno;
-}
-
 void handle(int sig, void (*fn)(int), int flags) {
   struct sigaction sa = {};
   sa.sa_handler = fn;
   sa.sa_flags = flags;
-  sigemptyset(&sa.sa_mask);
+  sa.sa_mask = settings_signal_set();
+  if (flags & SA_NODEFER) sigdelset(&sa.sa_mask, sig);  // the handler raises it again
   sigaction(sig, &sa, nullptr);
 }
 
-// Ask the kernel for SIGIO when input reaches the terminal, sent to this
-// process alone: the owner is set before and after O_ASYNC, since turning
-// O_ASYNC on for a terminal would otherwise pick its foreground group.
+void on_input(int) { input_arrived = 1; }
+
+// Ctrl-C: the settings back, and exit code 255 without a word.
+void on_interrupt(int) {
+  put_back();
+  _exit(255);
+}
+
+// SIGTERM, SIGHUP and Ctrl-\: the settings back, then the signal's own
+// default action, so the parent sees the process end by that signal.
+// SA_RESETHAND has made the action the default one already, and
+// SA_NODEFER lets the raise act at once.
+void on_termination(int sig) {
+  int saved_errno = errno;
+  put_back();
+  released = 1;
+  raise(sig);
+  errno = saved_errno;
+}
+
+void on_stop(int);
+
+void handle_stop() { handle(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER); }
+
+// Ctrl-Z: the shell gets its settings back while we are stopped. The stop
+// itself is SIGTSTP's default action, raised again (SA_NODEFER lets it act
+// inside the handler). SIGCONT stays blocked in here, so on_continue runs
+// once this handler has returned.
+void on_stop(int) {
+  int saved_errno = errno;
+  put_back();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  handle_stop();
+  errno = saved_errno;
+}
+
+// Resumed. After our own stop the settings are read again, since the user
+// may have changed them meanwhile (stty speed, say): those are the ones to
+// put back at the end. Any other SIGCONT finds our settings in force and
+// sets them once more, in case something changed them while we were
+// stopped. Keys typed during the stop are looked for at the next key test.
+void on_continue(int) {
+  int saved_errno = errno;
+  if (tty >= 0 && !released) {
+    struct termios now;
+    if (!taken && tcgetattr(tty, &now) == 0) saved = now;
+    taken = 0;
+    take_over();
+  }
+  input_arrived = 1;
+  resume_count = resume_count + 1;
+  errno = saved_errno;
+}
+
+// Ask the kernel for a signal when input reaches the terminal, sent to this
+// process alone (see input_signal).
 void watch_input() {
-  handle(SIGIO, on_input, SA_RESTART);
-  fcntl(tty, F_SETOWN, getpid());
+  handle(input_signal, on_input, SA_RESTART);
+  fcntl(tty, F_SETSIG, input_signal);
   int flags = fcntl(tty, F_GETFL);
   if (flags >= 0) fcntl(tty, F_SETFL, flags | O_ASYNC);
   fcntl(tty, F_SETOWN, getpid());
@@ -107,9 +188,8 @@ bool start() {
     return false;
   }
   tty = fd;
-  handle(SIGTERM, on_termination, SA_RESETHAND | SA_NODEFER);
-  handle(SIGHUP, on_termination, SA_RESETHAND | SA_NODEFER);
-  handle(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) handle(sig, on_termination, SA_RESETHAND | SA_NODEFER);
+  handle_stop();
   handle(SIGCONT, on_continue, SA_RESTART);
   watch_input();
   take_over();
@@ -131,13 +211,14 @@ void clear_screen() {
   if (tty >= 0) write_all(tty, "\x1b[H\x1b[2J", 7);
 }
 
-// TCSANOW rather than TCSAFLUSH: the key that ended the run stays queued
-// for the shell.
 void restore() {
-  if (tty >= 0 && taken) {
-    tcsetattr(tty, TCSANOW, &saved);
-    taken = 0;
-  }
+  sigset_t block = settings_signal_set(), before;
+  sigprocmask(SIG_BLOCK, &block, &before);
+  put_back();
+  released = 1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
+
+unsigned resumes() { return static_cast<unsigned>(resume_count); }
 
 }  // namespace marquil::rt::terminal

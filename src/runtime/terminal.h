@@ -3,16 +3,16 @@
 // At start its settings are saved and its input is switched to
 // non-canonical mode without echo, so that a single key press is a waiting
 // key. The saved settings come back on every way out: a normal end, the
-// reports, Ctrl-C, SIGTERM, SIGHUP, and while the program is stopped by
-// Ctrl-Z. With no controlling terminal every operation here is a no-op and
-// the key test is always false.
+// reports, Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, and while the program is
+// stopped by Ctrl-Z. With no controlling terminal every operation here is a
+// no-op and the key test is always false.
 #pragma once
-
-#include <cstddef>
 
 namespace marquil::rt::terminal {
 
-// Opens the controlling terminal and takes it over; false when there is none.
+// Installs the signal handlers (Ctrl-C ends the process with exit code 255
+// whether or not there is a terminal), then opens the controlling terminal
+// and takes it over; false when there is none.
 bool start();
 // The terminal's file descriptor, or -1 when there is none.
 int fd();
@@ -21,7 +21,10 @@ int fd();
 bool key_waiting();
 // ESC "[H" ESC "[2J" to the terminal.
 void clear_screen();
-// Puts the saved settings back. Safe to call from a signal handler.
+// Puts the saved settings back for good, on the way out: nothing takes the
+// terminal over again after it, not even a resume. Safe in a signal handler.
 void restore();
+// How many times the process has been resumed (SIGCONT) since it started.
+unsigned resumes();
 
 }  // namespace marquil::rt::terminal
