@@ -1,0 +1,111 @@
+// The usage screen for a command line of fewer than two words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+namespace marquil::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const std::vector<std::string> usage_lines = {
+    "",
+    "Marquil v .00003\xE1 - plays a text file as an ANSI marquee",
+    "",
+    "   Usage: MARQUIL [INFILE] [OUTFILE] <DELAY> <options>",
+    "",
+    "      Example: MARQUIL \\AUTOEXEC.BAT CON 3 /F",
+    "",
+    "         INFILE.............................. File to be read in",
+    "         OUTFILE............................. File to make",
+    "         delay............................... Delay (in nulls) between lines",
+    "         /f.................................. FancyAnsi (Insert/delete used)",
+    "         /d.................................. Drop from top",
+};
+
+std::string usage_text() {
+  std::string text;
+  for (const std::string& l : usage_lines) text += l + "\r\n";
+  return text;
+}
+
+TEST(UsageText, HasTheLengthsOfItsLayout) {
+  const std::size_t lengths[] = {0, 56, 0, 54, 0, 45, 0, 64, 58, 76, 76, 59};
+  ASSERT_EQ(usage_lines.size(), std::size(lengths));
+  for (std::size_t i = 0; i < usage_lines.size(); ++i) EXPECT_EQ(usage_lines[i].size(), lengths[i]) << "line " << i + 1;
+  for (std::size_t i = 7; i < 12; ++i) {
+    EXPECT_EQ(usage_lines[i].substr(0, 9), std::string(9, ' '));
+    EXPECT_EQ(usage_lines[i][44], '.') << "line " << i + 1;
+    EXPECT_EQ(usage_lines[i][45], ' ') << "line " << i + 1;
+    EXPECT_NE(usage_lines[i][46], ' ') << "line " << i + 1;
+  }
+  EXPECT_EQ(usage_text().size(), 512u);
+}
+
+TEST(Usage, FewerThanTwoWordsShowTheTextAndEndWithOne) {
+  for (std::string line : {"", "   ", "in.txt", "/F", " \t/D\t "}) {
+    FakePlatform p;
+    p.line = line;
+    EXPECT_EQ(run(p), 1) << '"' << line << '"';
+    EXPECT_EQ(p.stdout_file().bytes, usage_text()) << '"' << line << '"';
+    // One write per line on a device; the console stream wrote nothing.
+    EXPECT_EQ(p.stdout_file().writes.size(), 12u);
+    EXPECT_EQ(p.calls, (Calls{"open_write <stdout>", "open_write <stdout>", "close <stdout>", "close <screen>"}));
+    EXPECT_EQ(p.screen_clears, 0);
+    EXPECT_TRUE(p.screen.bytes.empty());
+    EXPECT_TRUE(p.direct_output.empty());
+  }
+}
+
+TEST(Usage, TwoWordsNeverShowIt) {
+  FakePlatform p;
+  p.line = "/F /D";
+  EXPECT_EQ(run(p), 1);  // "/F" is no file: report 2
+  EXPECT_EQ(p.stdout_file().bytes.find("Usage:"), std::string::npos);
+  const std::string echo = "/usr/bin/marquil /F /D \r\n";
+  EXPECT_EQ(p.stdout_file().bytes.substr(0, echo.size()), echo);
+}
+
+TEST(Usage, DiskFileHoldsExactlyTheText) {
+  FakePlatform p;
+  p.stdout_file().device = false;
+  p.stdout_file().bytes = "";
+  EXPECT_EQ(run(p), 1);
+  EXPECT_EQ(p.stdout_file().bytes, usage_text());
+  EXPECT_EQ(p.stdout_file().writes.size(), 4u);  // four full 128-byte buffers
+}
+
+TEST(Usage, FailedWriteStaysPendingAndTheExitCodeIsStillOne) {
+  struct Case {
+    bool device;
+    std::size_t limit;
+    std::size_t kept;
+  };
+  // On a device the first three lines (2 + 58 + 2 bytes) fit in 100; on a
+  // disk file the first 128-byte block already fails.
+  const Case cases[] = {{true, 100, 62}, {true, 0, 0}, {false, 100, 0}, {false, 300, 256}};
+  for (const Case& c : cases) {
+    FakePlatform p;
+    p.stdout_file().device = c.device;
+    p.stdout_file().write_limit = c.limit;
+    p.line = "one";
+    EXPECT_EQ(run(p), 1) << c.device << ' ' << c.limit;
+    EXPECT_EQ(p.stdout_file().bytes, usage_text().substr(0, c.kept)) << c.device << ' ' << c.limit;
+    EXPECT_TRUE(p.direct_output.empty());
+  }
+}
+
+TEST(Usage, WithoutStandardOutputOnlyReport1IsShown) {
+  FakePlatform p;
+  p.stdout_open = false;
+  EXPECT_EQ(run(p), 1);
+  EXPECT_EQ(p.screen.bytes.substr(0, 56), "Sorry, but I wasn't able to open the CONSOL device for\r\n");
+  EXPECT_TRUE(p.stdout_file().bytes.empty());
+  EXPECT_TRUE(p.direct_output.empty());
+}
+
+}  // namespace
+}  // namespace marquil::test
