@@ -1,5 +1,6 @@
-// The two title drawings as write groups on a device: how many, how large,
-// and what a failing write does to the rest of the run.
+// The two title drawings as write groups on a device: how many and how
+// large (their bytes are compared in the stream cases), and what a failing
+// write does to the rest of the run.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "support/fake_platform.h"
-#include "support/stream_model.h"
 
 namespace marquil::test {
 namespace {
@@ -47,47 +47,41 @@ std::size_t total(const std::vector<std::size_t>& v) { return std::accumulate(v.
 // Copyright, version, "By:", two signature passes (a CUP and nine letters).
 const std::vector<std::size_t> banner = concat({{54, 25, 11}, {8}, repeat(9, 6), {8}, repeat(9, 6)});
 
-TEST(TitleGroups, StandardIs38GroupsOf976Bytes) {
-  const std::vector<std::size_t> expected = concat({
-      banner,
-      {61}, repeat(5, 52), {46},  // top border, SGR 0 at its end
-      {61}, repeat(5, 52), {42},  // bottom border
-      {32},                       // side blocks
-  });
-  ASSERT_EQ(expected.size(), 38u);
-  ASSERT_EQ(total(expected), 976u);
-
-  std::vector<std::string> groups = title_groups("");
-  EXPECT_EQ(sizes(groups), expected);
-  ASSERT_FALSE(groups.empty());
-  EXPECT_EQ(groups.front().substr(0, 7), "\x1b[5;16H");
-  EXPECT_EQ(groups.back().back(), '\xDB');
-
-  StreamModel m;
-  add_standard_title(m);
-  EXPECT_EQ(mask_colours(groups, m), m.groups);
-}
-
-TEST(TitleGroups, DropIs51GroupsOf1034Bytes) {
-  const std::vector<std::size_t> expected = concat({
-      {60}, repeat(5, 52), {42},  // bottom border on row 1
-      {6, 4, 36, 4},              // home, IL, side blocks and home, IL
-      {60}, repeat(5, 52), {42},  // top border on row 1
-      {6}, repeat(9, 4),          // home, nine IL
-      {58, 25, 11}, {8}, repeat(9, 6), {8}, repeat(9, 6),
-  });
-  ASSERT_EQ(expected.size(), 51u);
-  ASSERT_EQ(total(expected), 1034u);
-
-  std::vector<std::string> groups = title_groups("/D");
-  EXPECT_EQ(sizes(groups), expected);
-  ASSERT_FALSE(groups.empty());
-  EXPECT_EQ(groups.front().substr(0, 7), "\x1b[1;19H");
-  EXPECT_EQ(groups[28].substr(0, 4), "\x1b[0m") << "the banner starts with SGR 0";
-
-  StreamModel m;
-  add_drop_title(m);
-  EXPECT_EQ(mask_colours(groups, m), m.groups);
+TEST(TitleGroups, EachDrawingHasItsGroupsOfTheirSizes) {
+  const struct {
+    const char* name;
+    std::string options;
+    std::vector<std::size_t> sizes;
+    std::size_t count, bytes;
+    std::string first;
+  } titles[] = {
+      {"standard", "",
+       concat({
+           banner,
+           {61}, repeat(5, 52), {46},  // top border, SGR 0 at its end
+           {61}, repeat(5, 52), {42},  // bottom border
+           {32},                       // side blocks
+       }),
+       38, 976, "\x1b[5;16H"},
+      {"drop", "/D",
+       concat({
+           {60}, repeat(5, 52), {42},  // bottom border on row 1
+           {6, 4, 36, 4},              // home, IL, side blocks and home, IL
+           {60}, repeat(5, 52), {42},  // top border on row 1
+           {6}, repeat(9, 4),          // home, nine IL
+           {58}, {banner.begin() + 1, banner.end()},  // SGR 0 before the copyright
+       }),
+       51, 1034, "\x1b[1;19H"},
+  };
+  for (const auto& t : titles) {
+    SCOPED_TRACE(t.name);
+    ASSERT_EQ(t.sizes.size(), t.count);
+    ASSERT_EQ(total(t.sizes), t.bytes);
+    std::vector<std::string> groups = title_groups(t.options);
+    EXPECT_EQ(sizes(groups), t.sizes);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.front().substr(0, t.first.size()), t.first);
+  }
 }
 
 // Nothing in a drawing tests its writes: the failure stays pending, the
