@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,7 +26,9 @@ namespace {
   _exit(127);
 }
 
-void drain(int out_fd, int err_fd, RunResult& r, int out_limit) {
+// Reads the child's standard output and error until both are closed. With
+// packets, every read of standard output is one write of the child's.
+void drain(int out_fd, int err_fd, RunResult& r, int out_limit, bool packets) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
   int open = (out_fd >= 0) + (err_fd >= 0);
@@ -38,6 +43,7 @@ void drain(int out_fd, int err_fd, RunResult& r, int out_limit) {
       char buf[65536];
       ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0) sinks[i]->append(buf, static_cast<std::size_t>(n));
+      if (n > 0 && i == 0 && packets) r.out_writes.emplace_back(buf, static_cast<std::size_t>(n));
       bool limit_hit = i == 0 && out_limit >= 0 && static_cast<int>(r.out.size()) >= out_limit;
       if (n <= 0 || limit_hit) {
         if (limit_hit) r.out.resize(static_cast<std::size_t>(out_limit));
@@ -49,13 +55,98 @@ void drain(int out_fd, int err_fd, RunResult& r, int out_limit) {
   }
 }
 
+bool has_ended(pid_t pid) {
+  siginfo_t info = {};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+std::string proc_file(pid_t pid, const char* name) { return "/proc/" + std::to_string(pid) + "/" + name; }
+
+// The number of write calls the process has finished, from /proc/PID/io.
+long finished_writes(pid_t pid) {
+  std::ifstream f(proc_file(pid, "io"));
+  for (std::string key; f >> key;) {
+    long n = 0;
+    f >> n;
+    if (key == "syscw:") return n;
+  }
+  return -1;
+}
+
+// True while the process is blocked in write(1, ...): the kernel shows the
+// call's number and first argument in /proc/PID/syscall.
+bool writing_stdout(pid_t pid) {
+  std::ifstream f(proc_file(pid, "syscall"));
+  std::string nr, fd;
+  f >> nr >> fd;
+  return nr == std::to_string(SYS_write) && fd == "0x1";
+}
+
+// Waits until the process is blocked writing to standard output after more
+// than `done` finished writes. The count is read first: once it is past
+// `done`, a write that is blocked afterwards is a later one. Returns the
+// count, or -1 if the process ends first.
+long wait_for_blocked_write(pid_t pid, long done) {
+  for (int tries = 0; tries < 60000; ++tries) {
+    long writes = finished_writes(pid);
+    if (writes > done && writing_stdout(pid)) return writes;
+    if (has_ended(pid)) return -1;
+    timespec pause = {0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return -1;
+}
+
+// Sets the soft RLIMIT_NOFILE of the process so that its next `spare`
+// openings succeed and the one after fails. The limit bounds descriptor
+// numbers, not their count, so it goes just past the spare-th free number.
+// Returns the limit it replaced.
+rlimit leave_spare_files(pid_t pid, int spare) {
+  std::set<int> used;
+  for (const auto& e : std::filesystem::directory_iterator(proc_file(pid, "fd")))
+    used.insert(std::stoi(e.path().filename().string()));
+  int limit = 0;
+  for (int free_seen = 0;; ++limit) {
+    if (used.count(limit) != 0) continue;
+    if (free_seen == spare) break;
+    ++free_seen;
+  }
+  rlimit old;
+  if (::prlimit(pid, RLIMIT_NOFILE, nullptr, &old) != 0) throw std::runtime_error("prlimit");
+  rlimit lowered = {static_cast<rlim_t>(limit), old.rlim_max};
+  if (::prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr) != 0) throw std::runtime_error("prlimit");
+  return old;
+}
+
+// Standard output is a packet pipe of one slot that already holds a packet,
+// so the program blocks in its first write. The limit is lowered there; our
+// packet is taken out, which lets that write through and fills the slot
+// again, so the program blocks in its second write, where the limit is put
+// back. The sanitizers' runtime opens descriptors of its own when it first
+// meets a type, at exit too, and finds them there.
+void squeeze_files_between_writes(pid_t pid, int out_fd, int spare) {
+  long first = wait_for_blocked_write(pid, -1);
+  if (first < 0) return;
+  rlimit old = leave_spare_files(pid, spare);
+  char packet[4096];
+  if (::read(out_fd, packet, sizeof packet) != 1) throw std::runtime_error("gate packet");
+  wait_for_blocked_write(pid, first);
+  ::prlimit(pid, RLIMIT_NOFILE, &old, nullptr);
+}
+
 }  // namespace
 
 RunResult run_child(const std::string& program, const RunOptions& o) {
   int out_pipe[2] = {-1, -1}, err_pipe[2];
   bool capture_out = o.stdout_path.empty() && !o.close_stdout;
-  if (capture_out && ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  bool squeeze = capture_out && o.spare_files_after_first_write >= 0;
+  int out_flags = O_CLOEXEC | (o.stdout_writes || squeeze ? O_DIRECT : 0);
+  if (capture_out && ::pipe2(out_pipe, out_flags) != 0) throw std::runtime_error("pipe");
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (squeeze) {
+    ::fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);
+    if (::write(out_pipe[1], "g", 1) != 1) throw std::runtime_error("gate packet");
+  }
 
   std::vector<std::string> argv_s = o.wrapper;
   argv_s.push_back(program);
@@ -91,14 +182,25 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   }
   if (capture_out) ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  if (squeeze) squeeze_files_between_writes(pid, out_pipe[0], o.spare_files_after_first_write);
   RunResult r;
-  drain(capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes);
+  drain(capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   return r;
+}
+
+std::string install_copy(const std::string& program, const std::string& directory) {
+  namespace fs = std::filesystem;
+  fs::create_directories(directory);
+  fs::path copy = fs::absolute(fs::path(directory) / fs::path(program).filename());
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copy.string();
 }
 
 const std::vector<std::string>& program_builds() {

@@ -17,6 +17,14 @@ struct RunOptions {
   bool close_stderr = false;
   int open_files_limit = -1;         // RLIMIT_NOFILE for the child; -1 leaves it
   int read_stdout_bytes = -1;        // close our end of the pipe after this many bytes
+  // Standard output is a pipe in packet mode: every write call the program
+  // makes arrives as one entry of RunResult::out_writes (up to 4096 bytes).
+  bool stdout_writes = false;
+  // From the program's first write to standard output (a pipe) until its
+  // second, RLIMIT_NOFILE lets it open exactly this many more descriptors.
+  // Unlike open_files_limit, start-up and exit have descriptors to spare, as
+  // the sanitizers' runtime needs. -1 leaves the limit alone.
+  int spare_files_after_first_write = -1;
 };
 
 struct RunResult {
@@ -24,12 +32,18 @@ struct RunResult {
   int signal = 0;
   std::string out;     // standard output, when it was a pipe
   std::string err;     // standard error
+  // With stdout_writes: standard output again, one entry per write.
+  std::vector<std::string> out_writes;
 };
 
 RunResult run_child(const std::string& program, const RunOptions& options);
 
 // Both builds of the program, for tests that run against each.
 const std::vector<std::string>& program_builds();
+
+// Copies a program into a directory (created if needed) and returns the
+// copy's full path.
+std::string install_copy(const std::string& program, const std::string& directory);
 
 // A fresh directory under the system's temporary directory, removed by
 // the destructor.

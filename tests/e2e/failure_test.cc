@@ -1,0 +1,224 @@
+// Runs that fail: the reports on an opening, the runtime errors of a failed
+// write, and what each leaves behind.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "e2e/harness.h"
+
+namespace marquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Failure = E2E;
+
+struct ReportCase {
+  std::vector<std::string> words;
+  int kind;  // 2: the input failed to open, 3: the output
+  std::string reason;
+};
+
+// The whole of standard output after a report, and what else must hold.
+void expect_report(const RunResult& r, const std::string& echo, const ReportCase& c) {
+  const std::string& word = c.words[c.kind - 2];
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, echo + (c.kind == 2 ? report_2(word, c.reason) : report_3(word, c.reason)));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_P(Failure, OpeningsThatFailGiveTheirReport) {
+  dir.write("in.txt", "Hello");
+  fs::create_directory(dir.file("sub"));
+  const std::string long_name(300, 'n');
+  const ReportCase cases[] = {
+      {{"missing.txt", "out.ans"}, 2, "File not found"},
+      {{"nodir/in.txt", "out.ans"}, 2, "Path not found"},
+      {{"in.txt/in.txt", "out.ans"}, 2, "Path not found"},
+      {{"sub", "out.ans"}, 2, "File access denied"},
+      {{long_name, "out.ans"}, 2, "Path not found"},
+      {{"in.txt", "nodir/out.ans"}, 3, "Path not found"},
+      {{"in.txt", "sub"}, 3, "File access denied"},
+      {{"in.txt", long_name}, 3, "Path not found"},
+      // No controlling terminal here, so the console device is not ready.
+      {{"CON", "out.ans"}, 2, no_tty_reason},
+      {{"in.txt", "CON"}, 3, no_tty_reason},
+      {{"in.txt", "con:"}, 3, no_tty_reason},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.words[0].substr(0, 20) + " " + c.words[1].substr(0, 20));
+    RunResult r = run(c.words);
+    expect_report(r, echo(c.words), c);
+    EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+  }
+}
+
+// The same file as input and output, however it is spelled, is refused
+// before anything of it is emptied.
+TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
+  const std::string text = "Do not lose me\r\n";
+  dir.write("in.txt", text);
+  fs::create_symlink("in.txt", dir.file("link.txt"));
+  fs::create_hard_link(dir.file("in.txt"), dir.file("hard.txt"));
+  fs::create_directory(dir.file("sub"));
+  for (const std::string& spelling :
+       std::vector<std::string>{"./in.txt", "sub/../in.txt", "link.txt", "hard.txt", dir.file("in.txt")}) {
+    SCOPED_TRACE(spelling);
+    RunResult r = run({"in.txt", spelling});
+    expect_report(r, echo({"in.txt", spelling}), {{"in.txt", spelling}, 3, "File access denied"});
+    EXPECT_EQ(dir.read("in.txt"), text);
+  }
+}
+
+// Root ignores file modes, so as root these run as nobody.
+TEST_P(Failure, FilesAPlainUserMayNotUse) {
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  dir.write("in.txt", "Hello");
+  dir.write("secret.txt", "Hello");
+  dir.write("readonly.ans", "keep");
+  fs::permissions(dir.file("secret.txt"), fs::perms::owner_read);
+  fs::permissions(dir.file("readonly.ans"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(dir.file("locked"));
+  fs::permissions(dir.file("locked"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+
+  RunOptions as_nobody;
+  if (::geteuid() == 0) as_nobody.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const ReportCase cases[] = {
+      {{"secret.txt", "out.ans"}, 2, "File access denied"},
+      {{"in.txt", "readonly.ans"}, 3, "File access denied"},
+      {{"in.txt", "locked/out.ans"}, 3, "File access denied"},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    RunResult r = run(c.words, as_nobody);
+    expect_report(r, echo(c.words), c);
+  }
+  EXPECT_EQ(dir.read("readonly.ans"), "keep");
+  EXPECT_FALSE(fs::exists(dir.file("locked/out.ans")));
+}
+
+// Descriptors run out after start-up: with none to spare the input cannot
+// be opened, with one the output cannot.
+TEST_P(Failure, NoFileDescriptorsLeft) {
+  dir.write("in.txt", "Hello");
+  const ReportCase cases[] = {
+      {{"in.txt", "out.ans"}, 2, "To many open files"},
+      {{"in.txt", "out.ans"}, 3, "To many open files"},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RunOptions o;
+    o.spare_files_after_first_write = c.kind - 2;
+    RunResult r = run(c.words, o);
+    expect_report(r, echo(c.words), c);
+    EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+  }
+}
+
+// "Runtime error NNN at SSSS:OOOO." and CR LF; returns the location as one
+// number, or -1 when the line is not there.
+long runtime_error_location(const std::string& line, const std::string& code) {
+  std::smatch m;
+  if (!std::regex_match(line, m, std::regex("Runtime error " + code + " at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
+    return -1;
+  return std::stol(m[1].str(), nullptr, 16) << 16 | std::stol(m[2].str(), nullptr, 16);
+}
+
+// The source lines that addr2line gives for a code address, inlined
+// callers included.
+std::vector<std::string> source_lines(const std::string& binary, long address) {
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", address);
+  RunOptions o;
+  o.args = {"-i", "-e", binary, hex};
+  RunResult r = run_child("/usr/bin/addr2line", o);
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string line_of(const std::string& file, int number) {
+  std::ifstream in(file);
+  std::string l;
+  for (int n = 0; n < number && std::getline(in, l); ++n) {
+  }
+  return l;
+}
+
+TEST_P(Failure, FullDeviceEndsTheRunAtTheOpeningSequence) {
+  dir.write("in.txt", "Hello");
+  RunResult r = run({"in.txt", "/dev/full"});
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.err, "");
+  const std::string echo_text = echo({"in.txt", "/dev/full"});
+  ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
+  long location = runtime_error_location(r.out.substr(echo_text.size()), "101");
+  ASSERT_GE(location, 0) << r.out;
+
+  // The location is the I/O check that follows the opening sequence in
+  // set-up: addr2line names that line among the inlined frames.
+  std::string check, before;
+  for (const std::string& l : source_lines(program, location)) {
+    auto colon = l.rfind(':');
+    if (colon == std::string::npos || !l.substr(0, colon).ends_with("src/driver/setup.cc")) continue;
+    int number = std::stoi(l.substr(colon + 1));
+    check = line_of(l.substr(0, colon), number);
+    for (int n = number - 3; n < number; ++n) before += line_of(l.substr(0, colon), n);
+    break;
+  }
+  EXPECT_NE(check.find("io_check"), std::string::npos) << "not an I/O check: " << check;
+  EXPECT_NE(before.find("[2J"), std::string::npos) << "not after the opening sequence: " << before;
+
+  // A full standard output fails the echo; its error line is lost with it.
+  RunOptions full_stdout;
+  full_stdout.stdout_path = "/dev/full";
+  r = run({"in.txt", "out.ans"}, full_stdout);
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+}
+
+TEST_P(Failure, ReaderThatGoesAwayEndsTheRunWithDeviceWriteFault) {
+  // Far more ticker output than a pipe holds, so the program is still
+  // writing when the reader leaves.
+  dir.write("in.txt", std::string(65536, 'x'));
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Opened before the program starts, so its opening does not wait; the
+  // reader takes the opening sequence and leaves.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string taken;
+  std::thread leave([&] {
+    pollfd p = {reader, POLLIN, 0};
+    if (::poll(&p, 1, 30000) == 1) {
+      char bytes[8];
+      ssize_t n = ::read(reader, bytes, sizeof bytes);
+      if (n > 0) taken.assign(bytes, static_cast<std::size_t>(n));
+    }
+    ::close(reader);
+  });
+  RunResult r = run({"in.txt", "fifo"});
+  leave.join();
+  EXPECT_EQ(taken, opening_sequence);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 160);
+  const std::string echo_text = echo({"in.txt", "fifo"});
+  ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
+  EXPECT_GE(runtime_error_location(r.out.substr(echo_text.size()), "160"), 0) << r.out;
+}
+
+MARQUIL_BOTH_BUILDS(Failure);
+
+}  // namespace
+}  // namespace marquil::test
