@@ -1,0 +1,204 @@
+# Shared by the *_test.sh scripts: a private tmux server with one 80 by 25
+# pane running an interactive dash under a UTF-8 locale, and the helpers to
+# drive it. dash rather than bash: bash puts back its own terminal settings
+# whenever a job stops or dies of a signal, which would hide whether the
+# program restored them.
+#
+# Usage: source this file with the two programs as arguments.
+
+set -euo pipefail
+
+MARQUIL=$(realpath "$1")
+MARQ286=$(realpath "$2")
+PROGRAMS=("$MARQUIL" "$MARQ286")
+
+export LC_ALL=C.UTF-8  # ${s:i:1} counts characters, not bytes
+unset TMUX             # a private server, even when run from inside tmux
+WORK=$(mktemp -d)
+SOCKET="marquil-$$-$(basename "$0" .sh)"
+
+tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tmx kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the pane ---" >&2
+  tmx capture-pane -p -t t >&2 2>/dev/null || true
+  exit 1
+}
+
+# Pane side: `read-key` prints the first key waiting at the terminal, if
+# one comes within 10 seconds.
+cat > "$WORK/read-key" <<'KEY'
+#!/bin/bash
+IFS= read -rsn1 -t 10 k
+printf %s "$k"
+KEY
+
+# The pane side of a run: `run ID [-k] PROGRAM ARGS...` records the
+# terminal's settings before and after (ID.before, ID.after), the program's
+# pid (ID.pid), its start and end in nanoseconds (ID.time), its exit status
+# (ID.rc, written last), and with -k the first key still queued after it
+# (ID.key). Then it holds the screen, writing nothing, until ID.go exists.
+cat > "$WORK/run" <<'RUN'
+#!/bin/sh
+dir=$(dirname "$0")
+id=$1
+shift
+key=
+if [ "$1" = -k ]; then key=1; shift; fi
+trap : INT  # Ctrl-C is for the program; this script goes on to record it
+stty -g > "$dir/$id.before"
+start=$(date +%s%N)
+sh -c 'echo $$ > "$0"; exec "$@"' "$dir/$id.pid" "$@"
+rc=$?
+end=$(date +%s%N)
+stty -g > "$dir/$id.after"
+[ -z "$key" ] || "$dir/read-key" > "$dir/$id.key"
+echo "$start $end" > "$dir/$id.time"
+echo "$rc" > "$dir/$id.rc.new"
+mv "$dir/$id.rc.new" "$dir/$id.rc"
+while [ ! -e "$dir/$id.go" ]; do sleep 0.05; done
+RUN
+chmod +x "$WORK/run" "$WORK/read-key"
+
+# Polls until a file exists; fails after the deadline (seconds).
+wait_for_file() {
+  local file=$1 limit=${2:-60} start=$SECONDS
+  until [ -e "$file" ]; do
+    (( SECONDS - start < limit )) || fail "no $(basename "$file") after ${limit}s"
+    sleep 0.05
+  done
+}
+
+# Polls until the pane shows this text.
+wait_for_screen() {
+  local text=$1 limit=${2:-60} start=$SECONDS
+  until tmx capture-pane -p -t t | grep -qF -- "$text"; do
+    (( SECONDS - start < limit )) || fail "the pane never showed '$text' in ${limit}s"
+    sleep 0.05
+  done
+}
+
+# Types a line at the pane's shell.
+type_line() {
+  tmx send-keys -t t -l -- "$1"
+  tmx send-keys -t t Enter
+}
+
+start_pane() {
+  tmx new-session -d -s t -x 80 -y 25 \
+    "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
+  type_line "cd '$WORK' && touch ready"
+  wait_for_file "$WORK/ready" 20
+}
+
+# Starts `run ID ARGS...` at the prompt.
+start_run() {
+  local id=$1
+  shift
+  rm -f "$WORK/$id".*
+  local words="" w
+  for w in "$@"; do words+=" '$w'"; done
+  type_line "clear; ./run $id$words"
+}
+
+# Waits for a run to end; the exit status is in RC.
+wait_for_run() {
+  wait_for_file "$WORK/$1.rc" "${2:-60}"
+  RC=$(cat "$WORK/$1.rc")
+}
+
+# Lets a held run go back to the prompt, and waits for the prompt.
+release_run() {
+  rm -f "$WORK/prompt"
+  touch "$WORK/$1.go"
+  type_line "touch prompt"
+  wait_for_file "$WORK/prompt" 20
+}
+
+expect_eq() {
+  [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"
+}
+
+expect_settings_kept() {
+  expect_eq "$(cat "$WORK/$1.after")" "$(cat "$WORK/$1.before")" "$2: the terminal's settings after the run"
+}
+
+# The pane as cells: GLYPH[row*100+col] and ATTR[row*100+col] ("fg/bg/bold",
+# with SGR numbers: 39 and 49 are the defaults), read from capture-pane -e.
+# tmux writes only the changes of attributes, and they carry on from one
+# line to the next.
+read_cells() {
+  local fg=39 bg=49 bold=0 row=0 line i n ch params p
+  GLYPH=() ATTR=()
+  while IFS= read -r line; do
+    row=$((row + 1))
+    local col=1
+    i=0
+    n=${#line}
+    while (( i < n )); do
+      ch=${line:i:1}
+      if [ "$ch" = $'\e' ]; then
+        params=${line:i+2}
+        params=${params%%m*}
+        i=$((i + 3 + ${#params}))
+        params=${params:-0}
+        for p in ${params//;/ }; do
+          case $p in
+            0) fg=39 bg=49 bold=0 ;;
+            1) bold=1 ;;
+            22) bold=0 ;;
+            3[0-79]) fg=$p ;;
+            4[0-79]) bg=$p ;;
+          esac
+        done
+        continue
+      fi
+      GLYPH[row * 100 + col]=$ch
+      ATTR[row * 100 + col]="$fg/$bg/$bold"
+      col=$((col + 1))
+      i=$((i + 1))
+    done
+  done < <(tmx capture-pane -p -e -t t)
+}
+
+# G and A: the glyph and the attributes of one cell (no subshell, for speed).
+cell() {
+  G=${GLYPH[$1 * 100 + $2]:- }
+  A=${ATTR[$1 * 100 + $2]:-39/49/0}
+}
+
+# The glyphs of a row from one column to another.
+row_text() {
+  local row=$1 from=$2 to=$3 out="" c
+  for ((c = from; c <= to; c++)); do out+=${GLYPH[row * 100 + c]:- }; done
+  printf '%s' "$out"
+}
+
+# A long input for runs that are to be stopped midway: at the pane's
+# 38400 baud and a delay of 100, it takes about 20 seconds to the end, whose
+# last words no run stopped midway may show.
+long_input() {
+  local i
+  for ((i = 0; i < 36; i++)); do printf 'abcdefghijklmnopqrstuvwxyz\r\n'; done
+  printf 'THE-END\r\n'
+}
+
+# Waits until the ticker is stepping: the bar shows the long input's letters.
+wait_for_ticker() {
+  local limit=${1:-60} start=$SECONDS
+  until tmx capture-pane -p -t t | sed -n 11p | grep -q '[a-z][a-z]'; do
+    (( SECONDS - start < limit )) || fail "the bar never moved in ${limit}s"
+    sleep 0.05
+  done
+}
+
+expect_not_finished() {
+  ! tmx capture-pane -p -t t | grep -qF THE-END || fail "$1: the run went on to the end of its input"
+}
