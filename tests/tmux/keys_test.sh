@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 long_input > "$WORK/in.txt"
 start_pane
-tty=$(tmx display -p -t t '#{pane_tty}')
 
 n=0
 for prog in "${PROGRAMS[@]}"; do
@@ -16,8 +15,7 @@ for prog in "${PROGRAMS[@]}"; do
     what="$name ${variant:-plain}, a key"
     start_run "k$n" -k "$prog" in.txt CON 100 $variant
     wait_for_ticker
-    during=$(stty -F "$tty" -a)
-    [[ $during == *-icanon* && $during == *-echo\ * ]] || fail "$what: the terminal was not taken over: $during"
+    expect_taken_over "$what"
     tmx send-keys -t t q
     wait_for_run "k$n"
     expect_eq "$RC" 0 "$what: exit status"

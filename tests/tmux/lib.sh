@@ -1,8 +1,8 @@
 # Shared by the *_test.sh scripts: a private tmux server with one 80 by 25
 # pane running an interactive dash under a UTF-8 locale, and the helpers to
-# drive it. dash rather than bash: bash puts back its own terminal settings
-# whenever a job stops or dies of a signal, which would hide whether the
-# program restored them.
+# drive it. dash rather than bash: bash sets the terminal the way it wants
+# it for every line it reads, which would hide whether the program put the
+# settings back when it stopped or ended.
 #
 # Usage: source this file with the two programs as arguments.
 
@@ -96,6 +96,7 @@ start_pane() {
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
+  PANE_TTY=$(tmx display -p -t t '#{pane_tty}')
 }
 
 # Starts `run ID ARGS...` at the prompt.
@@ -124,6 +125,13 @@ release_run() {
 
 expect_eq() {
   [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"
+}
+
+# During a run: the pane's input is non-canonical, without echo.
+expect_taken_over() {
+  local during
+  during=$(stty -F "$PANE_TTY" -a)
+  [[ $during == *-icanon* && $during == *-echo\ * ]] || fail "$1: the terminal was not taken over: $during"
 }
 
 expect_settings_kept() {

@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 long_input > "$WORK/in.txt"
 start_pane
-tty=$(tmx display -p -t t '#{pane_tty}')
 
 bar_row() { tmx capture-pane -p -t t | sed -n 11p; }
 
@@ -37,7 +36,7 @@ for prog in "${PROGRAMS[@]}"; do
   wait_for_ticker
   tmx send-keys -t t C-z
   wait_for_screen Stopped
-  expect_eq "$(stty -F "$tty" -g)" "$(cat "$WORK/$id.before")" "$what: the settings while stopped"
+  expect_eq "$(stty -F "$PANE_TTY" -g)" "$(cat "$WORK/$id.before")" "$what: the settings while stopped"
   stopped=$(bar_row)
   type_line "fg; echo \$? > $id.rc.new; stty -g > $id.after; ./read-key > $id.key; mv $id.rc.new $id.rc"
   start=$SECONDS
@@ -45,8 +44,7 @@ for prog in "${PROGRAMS[@]}"; do
     (( SECONDS - start < 30 )) || fail "$what: the bar did not move after fg"
     sleep 0.05
   done
-  during=$(stty -F "$tty" -a)
-  [[ $during == *-icanon* && $during == *-echo\ * ]] || fail "$what: not taken over again after fg: $during"
+  expect_taken_over "$what, after fg"
   tmx send-keys -t t q
   wait_for_run "$id"
   expect_eq "$RC" 0 "$what: exit status after fg"
