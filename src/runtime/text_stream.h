@@ -93,10 +93,17 @@ std::uint16_t io_result();
 // Ends the process with the runtime error line for this code; the location
 // is the code address of the caller.
 [[noreturn]] void runtime_error(std::uint16_t code, const void* location);
-[[noreturn, gnu::noinline]] void fail_io_check();
+// The runtime error names the check by the return address of this call, so
+// every check needs a call of its own: fail_io_check is not declared
+// [[noreturn]], which would let the optimiser merge all the failing checks
+// of a function into one call, and the empty asm after it keeps the last
+// check of a function from becoming a jump that returns to its caller.
+[[gnu::noinline]] void fail_io_check();
 [[gnu::always_inline]] inline void io_check() {
-  if (pending_io_result != 0) [[unlikely]]
+  if (pending_io_result != 0) [[unlikely]] {
     fail_io_check();
+    asm volatile("");
+  }
 }
 
 // The screen stream, and the end of the process: the screen stream is

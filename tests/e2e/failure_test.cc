@@ -155,37 +155,66 @@ std::string line_of(const std::string& file, int number) {
   return l;
 }
 
-TEST_P(Failure, FullDeviceEndsTheRunAtTheOpeningSequence) {
-  dir.write("in.txt", "Hello");
-  RunResult r = run({"in.txt", "/dev/full"});
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_EQ(r.err, "");
-  const std::string echo_text = echo({"in.txt", "/dev/full"});
-  ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
-  long location = runtime_error_location(r.out.substr(echo_text.size()), "101");
-  ASSERT_GE(location, 0) << r.out;
+// The setup.cc line that addr2line names for a code address among the
+// inlined frames, with the three lines before it.
+struct CheckSite {
+  std::string line, before;
+};
 
-  // The location is the I/O check that follows the opening sequence in
-  // set-up: addr2line names that line among the inlined frames.
-  std::string check, before;
-  for (const std::string& l : source_lines(program, location)) {
+CheckSite setup_site(const std::string& binary, long address) {
+  CheckSite site;
+  for (const std::string& l : source_lines(binary, address)) {
     auto colon = l.rfind(':');
     if (colon == std::string::npos || !l.substr(0, colon).ends_with("src/driver/setup.cc")) continue;
+    std::string file = l.substr(0, colon);
     int number = std::stoi(l.substr(colon + 1));
-    check = line_of(l.substr(0, colon), number);
-    for (int n = number - 3; n < number; ++n) before += line_of(l.substr(0, colon), n);
+    site.line = line_of(file, number);
+    for (int n = number - 3; n < number; ++n) site.before += line_of(file, n) + "\n";
     break;
   }
-  EXPECT_NE(check.find("io_check"), std::string::npos) << "not an I/O check: " << check;
-  EXPECT_NE(before.find("[2J"), std::string::npos) << "not after the opening sequence: " << before;
+  return site;
+}
+
+// A write that fails ends the run at the I/O check that follows it, and the
+// runtime error's location names that check's line.
+TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
+  struct Case {
+    const char* what;
+    std::string outfile;
+    long file_size_limit;
+    std::string written_before_check;  // in the lines just before the check
+  };
+  const Case cases[] = {
+      {"a full device fails the opening sequence", "/dev/full", -1, "[2J"},
+      // The stream stays in the output buffer until the close, where the
+      // file may grow no further: the last check of the closing step.
+      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(output_stream)"},
+  };
+  dir.write("in.txt", "Hello");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.file_size_limit = c.file_size_limit;
+    RunResult r = run({"in.txt", c.outfile}, o);
+    EXPECT_EQ(r.exit_code, 101);
+    EXPECT_EQ(r.err, "");
+    const std::string echo_text = echo({"in.txt", c.outfile});
+    ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
+    long location = runtime_error_location(r.out.substr(echo_text.size()), "101");
+    ASSERT_GE(location, 0) << r.out;
+    CheckSite site = setup_site(program, location);
+    EXPECT_NE(site.line.find("io_check"), std::string::npos) << "not an I/O check: " << site.line;
+    EXPECT_NE(site.before.find(c.written_before_check), std::string::npos) << "not the check meant:\n"
+                                                                          << site.before;
+  }
 
   // A full standard output fails the echo; its error line is lost with it.
   RunOptions full_stdout;
   full_stdout.stdout_path = "/dev/full";
-  r = run({"in.txt", "out.ans"}, full_stdout);
+  RunResult r = run({"in.txt", "other.ans"}, full_stdout);
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");
-  EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+  EXPECT_FALSE(fs::exists(dir.file("other.ans")));
 }
 
 TEST_P(Failure, ReaderThatGoesAwayEndsTheRunWithDeviceWriteFault) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,11 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
     if (o.open_files_limit >= 0) {
       rlimit rl{static_cast<rlim_t>(o.open_files_limit), static_cast<rlim_t>(o.open_files_limit)};
       ::setrlimit(RLIMIT_NOFILE, &rl);
+    }
+    if (o.file_size_limit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &rl);
     }
     ::execv(argv[0], argv.data());
     child_fail("exec\n");
