@@ -63,7 +63,7 @@ void flush_buffer(TextStream& s) {
   if (r != 0) pending_io_result = r;
 }
 
-void write_text(TextStream& s, std::string_view text) {
+void write_text_slow(TextStream& s, std::string_view text) {
   if (pending_io_result != 0) return;
   if (s.mode != Mode::writing) {
     pending_io_result = not_open_for_output;
@@ -106,7 +106,7 @@ void refill(TextStream& s) {
   s.end = r.count;
 }
 
-bool at_end_of_input(TextStream& s) {
+bool at_end_of_input_slow(TextStream& s) {
   if (pending_io_result != 0) return false;
   if (s.pos == s.end || s.mode != Mode::reading) {
     refill(s);

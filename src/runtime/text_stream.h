@@ -62,7 +62,18 @@ inline void write_char(TextStream& s, char c) {
   s.buffer[s.end++] = c;
   if (s.end == s.size) flush_buffer(s);
 }
-void write_text(TextStream& s, std::string_view text);
+// Text that fits the buffer with room to spare is copied in place; all else
+// (a buffer that fills and is written out, a pending result, a stream not
+// open for writing) takes the slow path.
+void write_text_slow(TextStream& s, std::string_view text);
+inline void write_text(TextStream& s, std::string_view text) {
+  if (pending_io_result == 0 && s.mode == Mode::writing && text.size() < s.size - s.end) [[likely]] {
+    text.copy(s.buffer + s.end, text.size());
+    s.end += text.size();
+    return;
+  }
+  write_text_slow(s, text);
+}
 void write_number(TextStream& s, long n);
 // The end of a write group: a device gets what the buffer holds.
 inline void end_write(TextStream& s) {
@@ -83,7 +94,12 @@ inline char read_char(TextStream& s) {
   return s.buffer[s.pos++];
 }
 // True when nothing is left or the next byte is 26; consumes nothing.
-bool at_end_of_input(TextStream& s);
+bool at_end_of_input_slow(TextStream& s);
+inline bool at_end_of_input(TextStream& s) {
+  if (pending_io_result == 0 && s.mode == Mode::reading && s.pos != s.end) [[likely]]
+    return s.buffer[s.pos] == end_of_text;
+  return at_end_of_input_slow(s);
+}
 
 void close(TextStream& s);
 
