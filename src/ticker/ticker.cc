@@ -1,5 +1,6 @@
 #include "ticker/ticker.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/state.h"
@@ -17,54 +18,179 @@ char shown(char c) {
   return c;
 }
 
-void write_plain_step() {
-  rt::write_text(output_stream, "\x1b[11;");
-  rt::write_number(output_stream, 20);
-  rt::write_text(output_stream, "H\x1b[34;47m");
-  rt::write_text(output_stream, bar);
-}
+// The fixed part of a plain step, before the bar: ESC "[11;20H"
+// ESC "[34;47m", row 11 from column 20, blue on white.
+constexpr std::string_view plain_head = "\x1b[11;20H\x1b[34;47m";
+constexpr std::size_t plain_step_size = plain_head.size() + bar_width;
 
-void write_fancy_step() {
-  rt::write_text(output_stream, make_cup(20, 11));
-  rt::write_text(output_stream, "\x1b[2P");
-  rt::write_text(output_stream, make_cup(58, 11));
-  rt::write_char(output_stream, ticker_chars[0]);
-  rt::write_char(output_stream, ticker_chars[1]);
-}
+// The fixed part of a fancy step, before the new pair: ESC "[11;20H"
+// ESC "[2P" ESC "[11;58H", the row shifted two columns left, then the cursor
+// where the pair goes. Both CUP sequences are 8 bytes.
+struct FancyHead {
+  static constexpr std::size_t size = 20;
+  char bytes[size] = {};
+
+  FancyHead() {
+    const Sequence home = make_cup(20, 11), pair_at = make_cup(58, 11);
+    std::size_t at = 0;
+    for (std::string_view part : {home.view(), std::string_view("\x1b[2P"), pair_at.view()}) {
+      part.copy(bytes + at, part.size());
+      at += part.size();
+    }
+  }
+  std::string_view view() const { return {bytes, size}; }
+};
+constexpr std::size_t fancy_step_size = FancyHead::size + 2;
 
 // Half the delay, toward zero, kept to its low 8 bits: 0 to 255 units.
 std::uint8_t pacing_units() { return static_cast<std::uint8_t>(static_cast<std::int16_t>(delay / 2)); }
 
+// The most pacing a step can write, " \b" 255 times.
+struct PacingRun {
+  char bytes[2 * 255];
+  PacingRun() {
+    for (std::size_t i = 0; i < sizeof bytes; i += 2) {
+      bytes[i] = ' ';
+      bytes[i + 1] = '\b';
+    }
+  }
+};
+const PacingRun pacing_run;
+
+// Each pacing unit, a space and a backspace, is a write group of its own. On
+// a device every group is its own write; on a disk file the end of a group
+// does nothing, so the units go into the buffer as one run. Either way a
+// failed write ends the run at the check below.
+void write_pacing(std::uint8_t units) {
+  std::uint8_t batch = 1;
+  for (std::uint8_t n = units; n != 0; n = static_cast<std::uint8_t>(n - batch)) {
+    batch = output_stream.device ? 1 : n;
+    rt::write_text(output_stream, std::string_view(pacing_run.bytes, 2 * std::size_t{batch}));
+    rt::end_write(output_stream);
+    rt::io_check();
+  }
+}
+
+// One step, for any stream in any state. Returns false when the ticker is to
+// stop: the end of the input, or a waiting key.
+bool run_step(rt::Platform& local, const FancyHead& fancy_head) {
+  bool at_end = rt::at_end_of_input(input_stream);
+  rt::io_check();
+  if (at_end) return false;
+  if (local.key_waiting()) return false;
+
+  // Two places left, p from 1 up: the source is always ahead of the target.
+  std::memmove(bar.data(), bar.data() + 2, bar_width - 2);
+  ticker_chars[0] = shown(rt::read_char(input_stream));
+  rt::io_check();
+  ticker_chars[1] = shown(rt::read_char(input_stream));
+  rt::io_check();
+  bar[bar_width - 2] = ticker_chars[0];
+  bar[bar_width - 1] = ticker_chars[1];
+
+  if (fancy_mode) {
+    rt::write_text(output_stream, fancy_head.view());
+    rt::write_char(output_stream, ticker_chars[0]);
+    rt::write_char(output_stream, ticker_chars[1]);
+  } else {
+    rt::write_text(output_stream, plain_head);
+    rt::write_text(output_stream, std::string_view(bar.data(), bar_width));
+  }
+  rt::end_write(output_stream);
+  rt::io_check();
+
+  if (delay != 0) write_pacing(pacing_units());
+  return true;
+}
+
+// The steps that need no I/O at all: while the input buffer holds both
+// characters of a step, and the output is a disk file whose buffer has room
+// for everything the step writes, no read, write or end of a write group can
+// fail or reach the system, so no check has anything to report. These steps
+// run straight from one buffer into the other.
+//
+// The characters of the whole run of steps are mapped first, behind the bar
+// as it stands, into one window: the bar of every step is then a 40-byte
+// slice of the window, and the bar and the ticker characters are stored once,
+// at the end. Only the ticker reads them while it runs.
+class BufferedSteps {
+ public:
+  // Runs as many steps as the buffers allow. Returns false when the ticker
+  // is to stop, true when the next step needs run_step.
+  bool run(rt::Platform& local, const FancyHead& fancy_head) {
+    rt::TextStream& in = input_stream;
+    rt::TextStream& out = output_stream;
+    if (rt::pending_io_result != 0 || in.mode != rt::Mode::reading || out.mode != rt::Mode::writing || out.device)
+      return true;
+    const std::size_t pacing_size = 2 * std::size_t{pacing_units()};
+    const std::size_t step_size = (fancy_mode ? fancy_step_size : plain_step_size) + pacing_size;
+    // The output must stay short of the room left: a buffer that fills is
+    // written out.
+    const std::size_t steps =
+        std::min({(in.end - in.pos) / 2, (out.size - out.end - 1) / step_size, max_steps});
+    if (steps == 0) return true;
+
+    std::memcpy(window_, bar.data(), bar_width);
+    const char* from = in.buffer + in.pos;
+    for (std::size_t i = 0; i < 2 * steps; ++i) window_[bar_width + i] = shown(from[i]);
+
+    char* const to = out.buffer + out.end;
+    // One loop for each mode, with pacing and without.
+    Outcome r = pacing_size != 0 ? (fancy_mode ? run_steps<true, true>(local, fancy_head, from, steps, to, pacing_size)
+                                               : run_steps<false, true>(local, fancy_head, from, steps, to, pacing_size))
+                                 : (fancy_mode ? run_steps<true, false>(local, fancy_head, from, steps, to, 0)
+                                               : run_steps<false, false>(local, fancy_head, from, steps, to, 0));
+    if (r.steps != 0) {
+      std::memcpy(bar.data(), window_ + 2 * r.steps, bar_width);
+      ticker_chars[0] = bar[bar_width - 2];
+      ticker_chars[1] = bar[bar_width - 1];
+    }
+    in.pos += 2 * r.steps;
+    out.end += r.steps * step_size;
+    return !r.stop;
+  }
+
+ private:
+  struct Outcome {
+    std::size_t steps;  // the steps run
+    bool stop;          // the end of the input, or a key
+  };
+
+  template <bool fancy, bool paced>
+  Outcome run_steps(rt::Platform& local, const FancyHead& fancy_head, const char* from, std::size_t steps, char* to,
+                    std::size_t pacing_size) const {
+    for (std::size_t i = 0; i < steps; ++i) {
+      if (from[2 * i] == rt::end_of_text) return {i, true};
+      if (local.key_waiting()) return {i, true};
+      const char* after = window_ + 2 * i + 2;  // the bar after this step
+      if constexpr (fancy) {
+        std::memcpy(to, fancy_head.bytes, FancyHead::size);
+        std::memcpy(to + FancyHead::size, after + bar_width - 2, 2);
+        to += fancy_step_size;
+      } else {
+        std::memcpy(to, plain_head.data(), plain_head.size());
+        std::memcpy(to + plain_head.size(), after, bar_width);
+        to += plain_step_size;
+      }
+      if constexpr (paced) {
+        std::memcpy(to, pacing_run.bytes, pacing_size);
+        to += pacing_size;
+      }
+    }
+    return {steps, false};
+  }
+
+  static constexpr std::size_t max_steps = input_buffer_size / 2;
+  char window_[bar_width + 2 * max_steps];
+};
+
 }  // namespace
 
 void run_ticker() {
-  for (;;) {
-    bool at_end = rt::at_end_of_input(input_stream);
-    rt::io_check();
-    if (at_end) return;
-    if (rt::platform().key_waiting()) return;
-
-    std::memmove(bar.data(), bar.data() + 2, bar_width - 2);
-    ticker_chars[0] = shown(rt::read_char(input_stream));
-    rt::io_check();
-    ticker_chars[1] = shown(rt::read_char(input_stream));
-    rt::io_check();
-    bar[bar_width - 2] = ticker_chars[0];
-    bar[bar_width - 1] = ticker_chars[1];
-
-    if (fancy_mode)
-      write_fancy_step();
-    else
-      write_plain_step();
-    rt::end_write(output_stream);
-    rt::io_check();
-
-    if (delay == 0) continue;
-    for (std::uint8_t n = pacing_units(); n != 0; --n) {
-      rt::write_text(output_stream, " \b");
-      rt::end_write(output_stream);
-      rt::io_check();
-    }
+  static BufferedSteps buffered;
+  const FancyHead fancy_head;
+  rt::Platform& local = rt::platform();
+  while (buffered.run(local, fancy_head) && run_step(local, fancy_head)) {
   }
 }
 

@@ -1,0 +1,162 @@
+// Runs long enough to cross the edges of the input buffer (16 KiB) and of
+// the output buffer (32 KiB) many times, where the ticker moves between the
+// steps it runs straight from buffer to buffer and the ones it runs through
+// the stream calls. Compared with the described stream like the short runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/fake_platform.h"
+#include "support/stream_model.h"
+
+namespace marquil::test {
+namespace {
+
+constexpr std::size_t input_block = 16384;
+constexpr std::size_t output_block = 32768;
+
+// Lines of text with CR LF ends, one CR LF falling across the first edge of
+// the input buffer: the CR ends one buffer and the LF starts the next.
+std::string long_text(std::size_t size) {
+  const std::string line = "Pack my box with five dozen liquor jugs.\r\n";
+  std::string s;
+  while (s.size() < size) s += line;
+  s.resize(size);
+  if (size > input_block) {
+    s[input_block - 1] = '\r';
+    s[input_block] = '\n';
+  }
+  return s;
+}
+
+std::string with_byte(std::string s, std::size_t at, char c) {
+  s[at] = c;
+  return s;
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  bool fancy = false;
+  std::string delay{};  // word 3; empty: none
+  int pacing_units = 0;
+  int key_at_test = 0;
+  bool device = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Case cases[] = {
+    {.name = "PlainOddLength", .input = long_text(50001)},
+    {.name = "FancyOddLength", .input = long_text(50001), .fancy = true},
+    {.name = "PlainPaced", .input = long_text(20001), .delay = "100", .pacing_units = 50},
+    {.name = "FancyPacedFullCount", .input = long_text(3001), .fancy = true, .delay = "511", .pacing_units = 255},
+    {.name = "Eof26FirstInTheSecondBuffer", .input = with_byte(long_text(30000), 20000, '\x1a')},
+    {.name = "Eof26SecondInTheSecondBuffer", .input = with_byte(long_text(30000), 20001, '\x1a'), .fancy = true},
+    {.name = "KeyInTheSecondBuffer", .input = long_text(50001), .delay = "4", .pacing_units = 2, .key_at_test = 9000},
+    {.name = "PacedOnADevice", .input = long_text(20001), .delay = "4", .pacing_units = 2, .device = true},
+};
+
+class LongRun : public testing::TestWithParam<Case> {};
+
+TEST_P(LongRun, OutputIsTheDescribedStream) {
+  const Case& c = GetParam();
+  FakePlatform p;
+  p.line = "in.txt out.ans" + (c.delay.empty() ? "" : " " + c.delay) + (c.fancy ? " /F" : "");
+  p.files["in.txt"].bytes = c.input;
+  p.files["out.ans"].device = c.device;
+  p.key_at_test = c.key_at_test;
+  ASSERT_EQ(run(p), 0);
+
+  StreamModel expected = expected_run(c.input, c.fancy, false, c.pacing_units, c.key_at_test);
+  const FakeFile& out = p.files["out.ans"];
+  if (c.device) {
+    EXPECT_EQ(mask_colours(out.writes, expected), expected.groups);
+  } else {
+    EXPECT_EQ(mask_colours(out.bytes, expected), expected.joined());
+    // A disk file gets whole blocks until the close writes out the rest.
+    for (std::size_t i = 0; i + 1 < out.writes.size(); ++i)
+      ASSERT_EQ(out.writes[i].size(), output_block) << "write " << i;
+  }
+
+  int steps = static_cast<int>(bars_after_steps(c.input).size());
+  int key_tests = c.key_at_test != 0 && c.key_at_test <= steps ? c.key_at_test : steps;
+  EXPECT_EQ(p.key_tests, key_tests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LongRun, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The source lines that addr2line gives for an offset into this test
+// program, inlined callers first.
+std::vector<std::string> source_lines(std::uintptr_t offset) {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0) return {};
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(offset));
+  RunOptions o;
+  o.args = {"-i", "-e", std::string(self, static_cast<std::size_t>(n)), hex};
+  RunResult r = run_child("/usr/bin/addr2line", o);
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The line of ticker.cc among them, with the lines before it.
+std::string ticker_site(const std::vector<std::string>& frames, int before) {
+  for (const std::string& f : frames) {
+    auto colon = f.rfind(':');
+    if (colon == std::string::npos || !f.substr(0, colon).ends_with("src/ticker/ticker.cc")) continue;
+    int number = std::stoi(f.substr(colon + 1));
+    std::ifstream source(f.substr(0, colon));
+    std::string text, l;
+    for (int i = 1; std::getline(source, l) && i <= number; ++i)
+      if (i >= number - before) text += l + "\n";
+    return text;
+  }
+  return {};
+}
+
+// The pacing of a step on a disk file goes into the buffer in one piece; a
+// block that fails to be written while it does still ends the run at the
+// check of the pacing loop, with the blocks before it in the file.
+TEST(LongRunFailure, BlockThatFailsDuringPacingEndsTheRunAtThePacingCheck) {
+  const std::string input = long_text(3001);
+  StreamModel expected = expected_run(input, false, false, 255);
+  // The first block after the second whose last byte is written by a
+  // pacing unit: the write of that block fails.
+  std::size_t blocks = 0, offset = 0;
+  for (const std::string& g : expected.groups) {
+    std::size_t end = offset + g.size();
+    if (blocks == 0 && end / output_block > offset / output_block && end / output_block > 2 && g == " \b")
+      blocks = end / output_block;
+    offset = end;
+  }
+  ASSERT_NE(blocks, 0u);
+
+  FakePlatform p;
+  p.line = "in.txt out.ans 510";
+  p.files["in.txt"].bytes = input;
+  p.files["out.ans"].write_limit = (blocks - 1) * output_block;
+  EXPECT_EQ(run(p), 101);
+  const std::string joined = expected.joined();
+  EXPECT_EQ(mask_colours(p.files["out.ans"].bytes, expected), joined.substr(0, (blocks - 1) * output_block));
+
+  unsigned segment = 0, within = 0;
+  ASSERT_EQ(std::sscanf(p.direct_output.c_str(), "Runtime error 101 at %4X:%4X.", &segment, &within), 2)
+      << p.direct_output;
+  std::string site = ticker_site(source_lines(std::uintptr_t{segment} << 16 | within), 3);
+  EXPECT_NE(site.find("io_check"), std::string::npos) << site;
+  EXPECT_NE(site.find("pacing_run"), std::string::npos) << "not the pacing check:\n" << site;
+}
+
+}  // namespace
+}  // namespace marquil::test
