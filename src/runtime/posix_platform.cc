@@ -93,7 +93,9 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, bool readin
           return {-1, io_result_for_errno(EACCES, Operation::open, name)};
         }
       }
-      if (::ftruncate(fd, 0) != 0) {
+      // An empty file is left alone: on ext4, emptying a file, even one
+      // that is already empty, makes its close write all the new data out.
+      if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         int e = errno;
         ::close(fd);
         return {-1, io_result_for_errno(e, Operation::open, name)};
