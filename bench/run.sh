@@ -35,12 +35,18 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_
 cmake --build "$build" -j"$(nproc)" --target marquil >/dev/null
 c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cc -o "$build/measure"
 
-marquil=$build/marquil
+# MARQUIL runs from a copy under /tmp, and its file names are relative:
+# "/F" and "/D" count anywhere in the command line, the program's own path
+# included, so a checkout under a directory whose name starts with d or f
+# would otherwise turn a mode on.
+bin=$(mktemp -d /tmp/marquil-bench.XXXXXX)
+cp "$build/marquil" "$bin/marquil"
+marquil=$bin/marquil
 measure=$build/measure
 work=$build/work
 mkdir -p "$work"
 cd "$work"
-out=$work/out.ans
+out=out.ans
 ref=$work/ref.ans
 report=$work/report.txt
 
@@ -79,7 +85,7 @@ stop_keeper() {
   if [[ -n $keeper ]]; then kill "$keeper" 2>/dev/null || true; fi
   keeper=
 }
-trap stop_keeper EXIT
+trap 'stop_keeper; rm -rf "$bin"' EXIT
 
 # Runs "measure ARGS..." once, as MODE (file: no controlling terminal;
 # pty: under script, with the pseudo-terminal as the controlling terminal),

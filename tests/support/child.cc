@@ -215,7 +215,9 @@ const std::vector<std::string>& program_builds() {
 }
 
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "marquil-test-XXXXXX").string();
+  // Always under /tmp, never $TMPDIR: the paths end up on command lines,
+  // where a "/d" or "/f" anywhere would turn a mode on.
+  std::string tmpl = "/tmp/marquil-test-XXXXXX";
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
   path_ = tmpl;
 }

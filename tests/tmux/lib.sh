@@ -8,13 +8,18 @@
 
 set -euo pipefail
 
-MARQUIL=$(realpath "$1")
-MARQ286=$(realpath "$2")
-PROGRAMS=("$MARQUIL" "$MARQ286")
-
 export LC_ALL=C.UTF-8  # ${s:i:1} counts characters, not bytes
 unset TMUX             # a private server, even when run from inside tmux
-WORK=$(mktemp -d)
+WORK=$(mktemp -d /tmp/marquil.XXXXXX)
+
+# The programs run from copies here: "/F" and "/D" count anywhere in the
+# command line, the program's own path included, so a checkout under a
+# directory whose name starts with d or f would turn a mode on.
+mkdir "$WORK/bin"
+cp "$1" "$2" "$WORK/bin/"
+MARQUIL=$WORK/bin/$(basename "$1")
+MARQ286=$WORK/bin/$(basename "$2")
+PROGRAMS=("$MARQUIL" "$MARQ286")
 SOCKET="marquil-$$-$(basename "$0" .sh)"
 
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
