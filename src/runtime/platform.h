@@ -4,6 +4,7 @@
 // in-memory one, so every routine of the program can run without a terminal.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,8 +46,10 @@ class Platform {
   // The screen stream: where the runtime's own standard output goes.
   virtual OpenResult open_screen() = 0;
   virtual void clear_screen() = 0;
-  // True when a key is waiting at the local keyboard; takes nothing.
-  virtual bool key_waiting() = 0;
+  // True when a key is waiting at the local keyboard; takes nothing. It
+  // runs at every step, so the platform is asked only while its input flag
+  // is up: a step in which nothing has arrived costs no call at all.
+  bool key_waiting() { return *input_flag_ != 0 && poll_key(); }
 
   virtual TimeOfDay time_of_day() = 0;
   // Word 0 of the command line, and the words the user typed after it.
@@ -57,6 +60,16 @@ class Platform {
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Ends the process; the real one puts the terminal back first.
   [[noreturn]] virtual void exit_process(int code) = 0;
+
+ protected:
+  // The key test proper, made while the input flag is up.
+  virtual bool poll_key() = 0;
+  // Raised when input may have reached the keyboard; only poll_key lowers
+  // it. Left as it is, it is always up and every key test asks.
+  const volatile sig_atomic_t* input_flag_ = &always_up;
+
+ private:
+  static const volatile sig_atomic_t always_up;
 };
 
 // The platform in force. Set once at start, before anything else runs.

@@ -63,6 +63,7 @@ void PosixPlatform::start() {
   // A reader that goes away gives EPIPE, which becomes an I/O result.
   signal(SIGPIPE, SIG_IGN);
   terminal::start();
+  input_flag_ = terminal::input_flag();
   console_.set_utf8(locale_is_utf8());
 }
 
@@ -175,7 +176,7 @@ OpenResult PosixPlatform::open_screen() {
 
 void PosixPlatform::clear_screen() { terminal::clear_screen(); }
 
-bool PosixPlatform::key_waiting() { return terminal::key_waiting(); }
+bool PosixPlatform::poll_key() { return terminal::key_waiting(); }
 
 TimeOfDay PosixPlatform::time_of_day() {
   struct timespec ts;

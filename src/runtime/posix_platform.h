@@ -27,7 +27,7 @@ class PosixPlatform final : public Platform {
 
   OpenResult open_screen() override;
   void clear_screen() override;
-  bool key_waiting() override;
+  bool poll_key() override;
 
   TimeOfDay time_of_day() override;
   std::string program_path() override;

@@ -219,6 +219,11 @@ void restore() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+const volatile sig_atomic_t* input_flag() {
+  static const volatile sig_atomic_t never = 0;
+  return tty >= 0 ? &input_arrived : &never;
+}
+
 unsigned resumes() { return static_cast<unsigned>(resume_count); }
 
 }  // namespace marquil::rt::terminal

@@ -8,6 +8,8 @@
 // no-op and the key test is always false.
 #pragma once
 
+#include <csignal>
+
 namespace marquil::rt::terminal {
 
 // Installs the signal handlers (Ctrl-C ends the process with exit code 255
@@ -19,6 +21,8 @@ int fd();
 // True when the terminal's input queue holds a byte. It reads nothing, and
 // costs no system call until input has arrived.
 bool key_waiting();
+// Up whenever key_waiting may find a key; never up without a terminal.
+const volatile sig_atomic_t* input_flag();
 // ESC "[H" ESC "[2J" to the terminal.
 void clear_screen();
 // Puts the saved settings back for good, on the way out: nothing takes the

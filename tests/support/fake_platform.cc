@@ -77,7 +77,7 @@ int FakePlatform::open_handles() const {
                                         [](const Open& h) { return h.file != nullptr && !h.standard; }));
 }
 
-bool FakePlatform::key_waiting() {
+bool FakePlatform::poll_key() {
   ++key_tests;
   return key_at_test != 0 && key_tests >= key_at_test;
 }

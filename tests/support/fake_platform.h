@@ -63,7 +63,7 @@ class FakePlatform final : public rt::Platform {
     ++screen_clears;
     calls.emplace_back("clear_screen");
   }
-  bool key_waiting() override;
+  bool poll_key() override;
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }
   std::string command_line() override { return line; }
