@@ -27,22 +27,28 @@ constexpr char16_t upper_half[128] = {
 
 char32_t cp437_upper_glyph(unsigned char byte) { return upper_half[byte & 0x7F]; }
 
+void append_utf8(char32_t u, std::string& out) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+    return;
+  }
+  if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (u & 0x3F));
+}
+
 std::size_t cp437_to_utf8(std::string_view bytes, std::string& out) {
   std::size_t before = out.size();
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
+    if (b < 0x80)
       out += c;
-      continue;
-    }
-    char32_t u = upper_half[b & 0x7F];
-    if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (u & 0x3F));
+    else
+      append_utf8(upper_half[b & 0x7F], out);
   }
   return out.size() - before;
 }

@@ -12,6 +12,10 @@ namespace marquil::rt {
 // The Unicode code point of the glyph that a byte from 128 to 255 shows.
 char32_t cp437_upper_glyph(unsigned char byte);
 
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane,
+// where every glyph of the code page lies.
+void append_utf8(char32_t u, std::string& out);
+
 // Appends the UTF-8 form of the bytes: 0 to 127 as they are, 128 to 255 as
 // their glyphs. Returns what was appended.
 std::size_t cp437_to_utf8(std::string_view bytes, std::string& out);

@@ -14,19 +14,6 @@ int colour_index(const VTermColor& c) {
   return -2;  // an RGB colour: the program never sets one
 }
 
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 VtScreen::VtScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
@@ -56,7 +43,7 @@ Cell VtScreen::cell(int row, int col) const {
 
 std::string VtScreen::text(int row, int from, int to) const {
   std::string out;
-  for (int col = from; col <= to; ++col) append_utf8(out, cell(row, col).glyph);
+  for (int col = from; col <= to; ++col) rt::append_utf8(cell(row, col).glyph, out);
   return out;
 }
 
