@@ -73,8 +73,6 @@ void write_opening_sequence() {
 
 }  // namespace
 
-std::string_view command_line() { return line_typed; }
-
 std::string_view command_word(std::size_t n) {
   if (n == 0) return own_path;
   return rt::word(line_typed, n);

@@ -25,8 +25,6 @@ constexpr char16_t upper_half[128] = {
 
 }  // namespace
 
-char32_t cp437_upper_glyph(unsigned char byte) { return upper_half[byte & 0x7F]; }
-
 void append_utf8(char32_t u, std::string& out) {
   if (u < 0x80) {
     out += static_cast<char>(u);

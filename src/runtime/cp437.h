@@ -9,9 +9,6 @@
 
 namespace marquil::rt {
 
-// The Unicode code point of the glyph that a byte from 128 to 255 shows.
-char32_t cp437_upper_glyph(unsigned char byte);
-
 // Appends the UTF-8 form of a code point of the Basic Multilingual Plane,
 // where every glyph of the code page lies.
 void append_utf8(char32_t u, std::string& out);
