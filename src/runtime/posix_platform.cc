@@ -64,7 +64,6 @@ void PosixPlatform::start() {
   signal(SIGPIPE, SIG_IGN);
   terminal::start();
   input_flag_ = terminal::input_flag();
-  console_.set_utf8(locale_is_utf8());
 }
 
 OpenResult PosixPlatform::open_standard(int fd) {
@@ -123,7 +122,11 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   OpenResult r = finish_open(fd, path, false);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   auto device = parse_device_name(name);
-  if (r.result == 0 && device && device->kind == DeviceKind::console) console_.attach(r.handle);
+  // The locale is asked only then: no other output cares about it.
+  if (r.result == 0 && device && device->kind == DeviceKind::console) {
+    console_.set_utf8(locale_is_utf8());
+    console_.attach(r.handle);
+  }
   return r;
 }
 
