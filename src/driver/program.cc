@@ -6,7 +6,7 @@
 
 namespace marquil {
 
-int run_program() {
+void run_program() {
   rt::start_screen_stream();
   set_up();
   run_ticker();

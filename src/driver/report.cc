@@ -79,10 +79,10 @@ std::string_view io_result_text(std::uint16_t code) {
   return {};
 }
 
-void report_failure(std::uint8_t kind) {
-  std::string_view reason = io_result_text(saved_io_result);
+void report_failure(ReportKind kind) {
+  std::string_view reason = io_result_text(state.saved_io_result);
   switch (kind) {
-    case 1: {
+    case ReportKind::console: {
       rt::TextStream& screen = rt::screen_stream();
       line(screen, {"Sorry, but I wasn't able to open the CONSOL device for"});
       line(screen, {"output. Execution will continue normally (hopefully)."});
@@ -92,21 +92,21 @@ void report_failure(std::uint8_t kind) {
       line(screen, {"notify ya.. (Arn't you glad you didn't drink that third cup of coffee??"});
       return;
     }
-    case 2:
-      line(console_stream, {"Sorry, I was unable to open '", command_word(1), "' for input."});
-      line(console_stream, {"The reason being: ", reason});
-      line(console_stream, {"Without the infile, not much we can do here, so I'm"});
-      line(console_stream, {"gonna have to quit prematurely.. try try again"});
-      close_quietly(console_stream);
+    case ReportKind::input:
+      line(state.console_stream, {"Sorry, I was unable to open '", command_word(1), "' for input."});
+      line(state.console_stream, {"The reason being: ", reason});
+      line(state.console_stream, {"Without the infile, not much we can do here, so I'm"});
+      line(state.console_stream, {"gonna have to quit prematurely.. try try again"});
+      close_quietly(state.console_stream);
       rt::halt(1);
-    case 3:
-      line(console_stream, {"Oooops, couldn't open '", command_word(2), "' for output"});
-      line(console_stream, {"probible cause seems to be: ", reason});
-      line(console_stream, {"check with the docs for trouble shooting help (hopefully)"});
-      line(console_stream, {});
-      line(console_stream, {"Shutting down before ya got to see anything.. *SIGH*"});
-      close_quietly(console_stream);
-      close_quietly(input_stream);
+    case ReportKind::output:
+      line(state.console_stream, {"Oooops, couldn't open '", command_word(2), "' for output"});
+      line(state.console_stream, {"probible cause seems to be: ", reason});
+      line(state.console_stream, {"check with the docs for trouble shooting help (hopefully)"});
+      line(state.console_stream, {});
+      line(state.console_stream, {"Shutting down before ya got to see anything.. *SIGH*"});
+      close_quietly(state.console_stream);
+      close_quietly(state.input_stream);
       rt::halt(1);
     default:
       return;

@@ -7,10 +7,15 @@
 
 namespace marquil {
 
-// Kind 1: the console stream did not open; written to the screen stream,
-// and the run goes on. Kind 2: the input stream; kind 3: the output stream.
-// Both end the process with exit code 1. Any other kind does nothing.
-void report_failure(std::uint8_t kind);
+// The stream whose opening failed. The numbers are the kinds' own.
+enum class ReportKind : std::uint8_t {
+  console = 1,  // written to the screen stream, and the run goes on
+  input = 2,    // ends the process with exit code 1
+  output = 3,   // ends the process with exit code 1
+};
+
+// The report for the kind; any other value does nothing.
+void report_failure(ReportKind kind);
 
 // The text for an I/O result; empty for a code with no text.
 std::string_view io_result_text(std::uint16_t code);

@@ -32,17 +32,17 @@ void seed_random() {
 }
 
 void build_command_string() {
-  command_string.clear();
+  state.command_string.clear();
   for (std::size_t n = 0; n <= command_word_count(); ++n) {
-    command_string.append(command_word(n));
-    command_string.append(' ');
+    state.command_string.append(command_word(n));
+    state.command_string.append(' ');
   }
 }
 
 void echo_command_string() {
-  if (console_stream.mode != rt::Mode::writing) return;  // report 1 was given
-  rt::write_text(console_stream, command_string);
-  rt::write_line_end(console_stream);
+  if (state.console_stream.mode != rt::Mode::writing) return;  // report 1 was given
+  rt::write_text(state.console_stream, state.command_string);
+  rt::write_line_end(state.console_stream);
   rt::io_check();
 }
 
@@ -51,23 +51,23 @@ bool contains(std::string_view haystack, std::string_view needle) {
 }
 
 void open_input() {
-  rt::assign(input_stream, command_word(1));
-  rt::reset(input_stream);
-  saved_io_result = static_cast<std::uint8_t>(rt::io_result());
-  if (saved_io_result != 0) report_failure(2);
-  rt::set_buffer(input_stream, input_buffer, sizeof input_buffer);
+  rt::assign(state.input_stream, command_word(1));
+  rt::reset(state.input_stream);
+  state.saved_io_result = static_cast<std::uint8_t>(rt::io_result());
+  if (state.saved_io_result != 0) report_failure(ReportKind::input);
+  rt::set_buffer(state.input_stream, state.input_buffer, sizeof state.input_buffer);
   rt::io_check();
 }
 
 void open_output() {
-  if (!open_for_writing(output_stream, command_word(2))) report_failure(3);
-  rt::set_buffer(output_stream, output_buffer, sizeof output_buffer);
+  if (!open_for_writing(state.output_stream, command_word(2))) report_failure(ReportKind::output);
+  rt::set_buffer(state.output_stream, state.output_buffer, sizeof state.output_buffer);
   rt::io_check();
 }
 
 void write_opening_sequence() {
-  rt::write_text(output_stream, "\x1b[0m\x1b[2J");
-  rt::end_write(output_stream);
+  rt::write_text(state.output_stream, "\x1b[0m\x1b[2J");
+  rt::end_write(state.output_stream);
   rt::io_check();
 }
 
@@ -83,8 +83,8 @@ std::size_t command_word_count() { return rt::word_count(line_typed); }
 bool open_for_writing(rt::TextStream& stream, std::string_view name) {
   rt::assign(stream, name);
   rt::rewrite(stream);
-  saved_io_result = static_cast<std::uint8_t>(rt::io_result());
-  return saved_io_result == 0;
+  state.saved_io_result = static_cast<std::uint8_t>(rt::io_result());
+  return state.saved_io_result == 0;
 }
 
 void upcase_string(String255& s) {
@@ -101,34 +101,34 @@ std::int16_t pacing_count(std::string_view word) {
 void set_up() {
   load_command_line();
   seed_random();
-  if (!open_for_writing(console_stream, "")) report_failure(1);
+  if (!open_for_writing(state.console_stream, "")) report_failure(ReportKind::console);
   if (command_word_count() <= 1) show_usage();
 
   build_command_string();
   echo_command_string();
-  upcase_string(command_string);
-  fancy_mode = contains(command_string, "/F");
-  drop_mode = contains(command_string, "/D");
-  delay = pacing_count(command_word(3));
+  upcase_string(state.command_string);
+  state.fancy_mode = contains(state.command_string, "/F");
+  state.drop_mode = contains(state.command_string, "/D");
+  state.delay = pacing_count(command_word(3));
 
   open_input();
   open_output();
   rt::platform().clear_screen();
   write_opening_sequence();
-  if (drop_mode)
+  if (state.drop_mode)
     draw_title_drop();
   else
     draw_title_standard();
-  bar.assign(std::string_view("                                        ", bar_width));
+  state.bar.assign(std::string_view("                                        ", bar_width));
 }
 
 void finish() {
-  rt::write_text(output_stream, "\x1b[0m\x1b[25;80H");
-  rt::end_write(output_stream);
+  rt::write_text(state.output_stream, "\x1b[0m\x1b[25;80H");
+  rt::end_write(state.output_stream);
   rt::io_check();
-  rt::close(input_stream);
+  rt::close(state.input_stream);
   rt::io_check();
-  rt::close(output_stream);
+  rt::close(state.output_stream);
   rt::io_check();
 }
 

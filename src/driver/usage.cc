@@ -29,13 +29,13 @@ constexpr std::string_view usage_lines[] = {
 void show_usage() {
   // Nothing here is checked: a failed write stays pending, the rest is
   // skipped, and the exit code is 1 all the same.
-  rt::assign(output_stream, "");
-  rt::rewrite(output_stream);
+  rt::assign(state.output_stream, "");
+  rt::rewrite(state.output_stream);
   for (std::string_view text : usage_lines) {
-    rt::write_text(output_stream, text);
-    rt::write_line_end(output_stream);
+    rt::write_text(state.output_stream, text);
+    rt::write_line_end(state.output_stream);
   }
-  rt::close(output_stream);
+  rt::close(state.output_stream);
   rt::halt(1);
 }
 

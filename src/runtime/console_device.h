@@ -14,51 +14,14 @@
 //    means no waiting.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "runtime/line_pacer.h"
+
 namespace marquil::rt {
-
-// Bits a second for a termios speed code; 0 for B0 and for codes not known.
-std::uint32_t baud_rate(speed_t speed);
-
-// When bytes handed to a line of a given speed have all gone out. Times
-// are nanoseconds on a clock that never goes back.
-//
-// The line keeps a running total of the bytes sent since it last started,
-// and every deadline is computed from that total, so the small lateness of
-// each wake-up does not add up: a late write is followed by a shorter wait.
-// Only a line left idle for longer than `idle_limit` (the program was
-// stopped with Ctrl-Z, or it waited for its input) starts a new count at
-// the next write, so that what is written then is paced, not sent in one
-// burst to catch up.
-class LinePacer {
- public:
-  static constexpr std::int64_t idle_limit = 50'000'000;  // 50 ms
-
-  explicit LinePacer(std::uint32_t baud = 0) : baud_(baud) {}
-
-  std::uint32_t baud() const { return baud_; }
-  // A new speed, and a new count from the next write.
-  void restart(std::uint32_t baud);
-  // The bytes were handed over at `now`; returns the time by which they
-  // have gone out (`now` itself at speed 0).
-  std::int64_t send(std::int64_t now, std::size_t bytes);
-
- private:
-  // The time that `bytes` take at this speed, rounded up to the nanosecond.
-  std::int64_t duration(std::uint64_t bytes) const;
-
-  std::uint32_t baud_;
-  bool counting_ = false;
-  std::int64_t origin_ = 0;  // when the first byte of the count was handed over
-  std::uint64_t total_ = 0;  // bytes since then
-  std::int64_t free_at_ = 0; // when the line has sent them all
-};
 
 // What the console device needs from the system; tests supply their own.
 class ConsoleLine {
@@ -71,14 +34,6 @@ class ConsoleLine {
   // How many times the process has been resumed after a stop.
   virtual unsigned resumes() = 0;
 };
-
-// The clock, the sleep and the terminal speed of the real system.
-ConsoleLine& system_console_line();
-
-// True when the environment's locale uses UTF-8. It sets LC_CTYPE from the
-// environment to ask, then puts the "C" locale back, so nothing else in the
-// program depends on the locale.
-bool locale_is_utf8();
 
 class ConsoleDevice {
  public:

@@ -56,6 +56,9 @@ class Platform {
   virtual std::string program_path() = 0;
   virtual std::string command_line() = 0;
 
+  // Where a code address lies in the program's image: the runtime error's
+  // location.
+  virtual std::uintptr_t code_offset(const void* address) = 0;
   // Bytes written straight to standard output, past every stream.
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Ends the process; the real one puts the terminal back first.

@@ -7,8 +7,6 @@
 
 #include "runtime/platform.h"
 
-extern "C" const char __executable_start[];  // set by the linker
-
 namespace marquil::rt {
 
 std::uint16_t pending_io_result = 0;
@@ -143,7 +141,7 @@ std::string runtime_error_line(std::uint16_t code, std::uintptr_t offset) {
 }
 
 void runtime_error(std::uint16_t code, const void* location) {
-  auto offset = reinterpret_cast<std::uintptr_t>(location) - reinterpret_cast<std::uintptr_t>(__executable_start);
+  std::uintptr_t offset = platform().code_offset(location);
   pending_io_result = 0;
   if (screen.mode != Mode::closed) close(screen);
   platform().write_standard_output(runtime_error_line(code, offset));

@@ -101,6 +101,29 @@ inline bool at_end_of_input(TextStream& s) {
   return at_end_of_input_slow(s);
 }
 
+// Direct access to the buffers, for a caller that moves bytes in bulk
+// where no call to the system can happen, so nothing can fail.
+//
+// The input held: the bytes read from the system and not yet taken; none
+// while a result is pending or the stream is not reading.
+inline std::string_view input_held(const TextStream& s) {
+  if (pending_io_result != 0 || s.mode != Mode::reading) return {};
+  return {s.buffer + s.pos, s.end - s.pos};
+}
+// Takes n bytes of the input held.
+inline void take_input(TextStream& s, std::size_t n) { s.pos += n; }
+// The room for write groups that stay in the buffer: on a disk file, what
+// is left short of a flush (a buffer that fills up is written out). None on
+// a device, where every group is written out at its end, while a result is
+// pending, or on a stream not writing.
+inline std::size_t output_room(const TextStream& s) {
+  if (pending_io_result != 0 || s.mode != Mode::writing || s.device) return 0;
+  return s.size - s.end - 1;
+}
+// Where bytes added go, and the count of those added there.
+inline char* output_at(TextStream& s) { return s.buffer + s.end; }
+inline void add_output(TextStream& s, std::size_t n) { s.end += n; }
+
 void close(TextStream& s);
 
 // Takes the pending result and clears it.

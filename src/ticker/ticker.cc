@@ -43,7 +43,7 @@ struct FancyHead {
 constexpr std::size_t fancy_step_size = FancyHead::size + 2;
 
 // Half the delay, toward zero, kept to its low 8 bits: 0 to 255 units.
-std::uint8_t pacing_units() { return static_cast<std::uint8_t>(static_cast<std::int16_t>(delay / 2)); }
+std::uint8_t pacing_units() { return static_cast<std::uint8_t>(static_cast<std::int16_t>(state.delay / 2)); }
 
 // The most pacing a step can write, " \b" 255 times.
 struct PacingRun {
@@ -64,9 +64,9 @@ const PacingRun pacing_run;
 void write_pacing(std::uint8_t units) {
   std::uint8_t batch = 1;
   for (std::uint8_t n = units; n != 0; n = static_cast<std::uint8_t>(n - batch)) {
-    batch = output_stream.device ? 1 : n;
-    rt::write_text(output_stream, std::string_view(pacing_run.bytes, 2 * std::size_t{batch}));
-    rt::end_write(output_stream);
+    batch = state.output_stream.device ? 1 : n;
+    rt::write_text(state.output_stream, std::string_view(pacing_run.bytes, 2 * std::size_t{batch}));
+    rt::end_write(state.output_stream);
     rt::io_check();
   }
 }
@@ -74,32 +74,32 @@ void write_pacing(std::uint8_t units) {
 // One step, for any stream in any state. Returns false when the ticker is to
 // stop: the end of the input, or a waiting key.
 bool run_step(rt::Platform& local, const FancyHead& fancy_head) {
-  bool at_end = rt::at_end_of_input(input_stream);
+  bool at_end = rt::at_end_of_input(state.input_stream);
   rt::io_check();
   if (at_end) return false;
   if (local.key_waiting()) return false;
 
   // Two places left, p from 1 up: the source is always ahead of the target.
-  std::memmove(bar.data(), bar.data() + 2, bar_width - 2);
-  ticker_chars[0] = shown(rt::read_char(input_stream));
+  std::memmove(state.bar.data(), state.bar.data() + 2, bar_width - 2);
+  state.ticker_chars[0] = shown(rt::read_char(state.input_stream));
   rt::io_check();
-  ticker_chars[1] = shown(rt::read_char(input_stream));
+  state.ticker_chars[1] = shown(rt::read_char(state.input_stream));
   rt::io_check();
-  bar[bar_width - 2] = ticker_chars[0];
-  bar[bar_width - 1] = ticker_chars[1];
+  state.bar[bar_width - 2] = state.ticker_chars[0];
+  state.bar[bar_width - 1] = state.ticker_chars[1];
 
-  if (fancy_mode) {
-    rt::write_text(output_stream, fancy_head.view());
-    rt::write_char(output_stream, ticker_chars[0]);
-    rt::write_char(output_stream, ticker_chars[1]);
+  if (state.fancy_mode) {
+    rt::write_text(state.output_stream, fancy_head.view());
+    rt::write_char(state.output_stream, state.ticker_chars[0]);
+    rt::write_char(state.output_stream, state.ticker_chars[1]);
   } else {
-    rt::write_text(output_stream, plain_head);
-    rt::write_text(output_stream, std::string_view(bar.data(), bar_width));
+    rt::write_text(state.output_stream, plain_head);
+    rt::write_text(state.output_stream, std::string_view(state.bar.data(), bar_width));
   }
-  rt::end_write(output_stream);
+  rt::end_write(state.output_stream);
   rt::io_check();
 
-  if (delay != 0) write_pacing(pacing_units());
+  if (state.delay != 0) write_pacing(pacing_units());
   return true;
 }
 
@@ -118,35 +118,32 @@ class BufferedSteps {
   // Runs as many steps as the buffers allow. Returns false when the ticker
   // is to stop, true when the next step needs run_step.
   bool run(rt::Platform& local, const FancyHead& fancy_head) {
-    rt::TextStream& in = input_stream;
-    rt::TextStream& out = output_stream;
-    if (rt::pending_io_result != 0 || in.mode != rt::Mode::reading || out.mode != rt::Mode::writing || out.device)
-      return true;
+    rt::TextStream& in = state.input_stream;
+    rt::TextStream& out = state.output_stream;
     const std::size_t pacing_size = 2 * std::size_t{pacing_units()};
-    const std::size_t step_size = (fancy_mode ? fancy_step_size : plain_step_size) + pacing_size;
-    // The output must stay short of the room left: a buffer that fills is
-    // written out.
-    const std::size_t steps =
-        std::min({(in.end - in.pos) / 2, (out.size - out.end - 1) / step_size, max_steps});
+    const std::size_t step_size = (state.fancy_mode ? fancy_step_size : plain_step_size) + pacing_size;
+    const std::string_view held = rt::input_held(in);
+    const std::size_t steps = std::min({held.size() / 2, rt::output_room(out) / step_size, max_steps});
     if (steps == 0) return true;
 
-    std::memcpy(window_, bar.data(), bar_width);
-    const char* from = in.buffer + in.pos;
+    std::memcpy(window_, state.bar.data(), bar_width);
+    const char* from = held.data();
     for (std::size_t i = 0; i < 2 * steps; ++i) window_[bar_width + i] = shown(from[i]);
 
-    char* const to = out.buffer + out.end;
+    char* const to = rt::output_at(out);
     // One loop for each mode, with pacing and without.
-    Outcome r = pacing_size != 0 ? (fancy_mode ? run_steps<true, true>(local, fancy_head, from, steps, to, pacing_size)
-                                               : run_steps<false, true>(local, fancy_head, from, steps, to, pacing_size))
-                                 : (fancy_mode ? run_steps<true, false>(local, fancy_head, from, steps, to, 0)
-                                               : run_steps<false, false>(local, fancy_head, from, steps, to, 0));
+    Outcome r = pacing_size != 0
+                    ? (state.fancy_mode ? run_steps<true, true>(local, fancy_head, from, steps, to, pacing_size)
+                                        : run_steps<false, true>(local, fancy_head, from, steps, to, pacing_size))
+                    : (state.fancy_mode ? run_steps<true, false>(local, fancy_head, from, steps, to, 0)
+                                        : run_steps<false, false>(local, fancy_head, from, steps, to, 0));
     if (r.steps != 0) {
-      std::memcpy(bar.data(), window_ + 2 * r.steps, bar_width);
-      ticker_chars[0] = bar[bar_width - 2];
-      ticker_chars[1] = bar[bar_width - 1];
+      std::memcpy(state.bar.data(), window_ + 2 * r.steps, bar_width);
+      state.ticker_chars[0] = state.bar[bar_width - 2];
+      state.ticker_chars[1] = state.bar[bar_width - 1];
     }
-    in.pos += 2 * r.steps;
-    out.end += r.steps * step_size;
+    rt::take_input(in, 2 * r.steps);
+    rt::add_output(out, r.steps * step_size);
     return !r.stop;
   }
 
@@ -162,7 +159,7 @@ class BufferedSteps {
     for (std::size_t i = 0; i < steps; ++i) {
       if (from[2 * i] == rt::end_of_text) return {i, true};
       if (local.key_waiting()) return {i, true};
-      const char* after = window_ + 2 * i + 2;  // the bar after this step
+      const char* after = window_ + 2 * i + 2;  // the state.bar after this step
       if constexpr (fancy) {
         std::memcpy(to, fancy_head.bytes, FancyHead::size);
         std::memcpy(to + FancyHead::size, after + bar_width - 2, 2);

@@ -10,14 +10,14 @@ namespace marquil {
 namespace {
 
 void home() {
-  rt::write_text(output_stream, make_cup(1, 1));
-  rt::end_write(output_stream);
+  rt::write_text(state.output_stream, make_cup(1, 1));
+  rt::end_write(state.output_stream);
 }
 
 // Insert one line at the cursor's row: everything from row 1 moves down.
 void insert_line() {
-  rt::write_text(output_stream, "\x1b[1L");
-  rt::end_write(output_stream);
+  rt::write_text(state.output_stream, "\x1b[1L");
+  rt::end_write(state.output_stream);
 }
 
 }  // namespace

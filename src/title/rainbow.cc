@@ -9,8 +9,8 @@ namespace marquil {
 void write_rainbow(std::string_view text) {
   for (char c : text) {
     char group[] = {'\x1b', '[', '3', static_cast<char>('1' + rt::random_below(7)), 'm', c};
-    rt::write_text(output_stream, std::string_view(group, sizeof group));
-    rt::end_write(output_stream);
+    rt::write_text(state.output_stream, std::string_view(group, sizeof group));
+    rt::end_write(state.output_stream);
   }
 }
 

@@ -62,6 +62,7 @@ TEST_P(CommandLine, PacingWordGivesPairsAfterEveryStep) {
     const char* word;  // nullptr: no word 3
     int pairs;
   };
+  // clang-format off
   const Case cases[] = {
       // How the word is read.
       {nullptr, 0}, {"5", 2}, {"+5", 2}, {"-3", 255}, {"007", 3}, {"$1f", 15}, {"32768", 0},
@@ -72,6 +73,7 @@ TEST_P(CommandLine, PacingWordGivesPairsAfterEveryStep) {
       {"0", 0}, {"1", 0}, {"2", 1}, {"3", 1}, {"100", 50}, {"510", 255}, {"511", 255},
       {"512", 0}, {"600", 44}, {"-1", 0}, {"-2", 255}, {"-5", 254},
   };
+  // clang-format on
   dir.write("in.txt", "ABCD");  // two steps
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word ? c.word : "(none)");
@@ -82,9 +84,9 @@ TEST_P(CommandLine, PacingWordGivesPairsAfterEveryStep) {
     bool fancy = c.word && std::string(c.word) == "/F";
     std::string pacing;
     for (int i = 0; i < c.pairs; ++i) pacing += " \b";
-    std::string ticker = fancy ? fancy_step("AB") + pacing + fancy_step("CD") + pacing
-                               : plain_step(std::string(38, ' ') + "AB") + pacing +
-                                     plain_step(std::string(36, ' ') + "ABCD") + pacing;
+    std::string ticker =
+        fancy ? fancy_step("AB") + pacing + fancy_step("CD") + pacing
+              : plain_step(std::string(38, ' ') + "AB") + pacing + plain_step(std::string(36, ' ') + "ABCD") + pacing;
     std::string out = dir.read("out.ans");
     ASSERT_EQ(out.size(), 8 + standard_title_size + ticker.size() + 12);
     EXPECT_EQ(out.substr(8 + standard_title_size, ticker.size()), ticker);

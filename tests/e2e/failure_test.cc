@@ -188,7 +188,7 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
       {"a full device fails the opening sequence", "/dev/full", -1, "[2J"},
       // The stream stays in the output buffer until the close, where the
       // file may grow no further: the last check of the closing step.
-      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(output_stream)"},
+      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)"},
   };
   dir.write("in.txt", "Hello");
   for (const Case& c : cases) {
@@ -204,8 +204,7 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
     ASSERT_GE(location, 0) << r.out;
     CheckSite site = setup_site(program, location);
     EXPECT_NE(site.line.find("io_check"), std::string::npos) << "not an I/O check: " << site.line;
-    EXPECT_NE(site.before.find(c.written_before_check), std::string::npos) << "not the check meant:\n"
-                                                                          << site.before;
+    EXPECT_NE(site.before.find(c.written_before_check), std::string::npos) << "not the check meant:\n" << site.before;
   }
 
   // A full standard output fails the echo; its error line is lost with it.

@@ -143,12 +143,7 @@ TEST_P(NormalRun, EachWriteToAPipeIsOneWriteGroup) {
   RunResult r = run({"missing.txt", "out.ans"}, o);
   EXPECT_EQ(r.exit_code, 1);
   std::string report = report_2("missing.txt", "File not found");
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < report.size();) {
-    std::size_t end = report.find("\r\n", at) + 2;
-    lines.push_back(report.substr(at, end - at));
-    at = end;
-  }
+  std::vector<std::string> lines = split_lines(report);
   lines.insert(lines.begin(), echo({"missing.txt", "out.ans"}));
   EXPECT_EQ(r.out_writes, lines);
 }

@@ -8,22 +8,10 @@ namespace {
 
 using Usage = E2E;
 
-const std::string usage_text =
-    "\r\n"
-    "Marquil v .00003\xE1 - plays a text file as an ANSI marquee\r\n"
-    "\r\n"
-    "   Usage: MARQUIL [INFILE] [OUTFILE] <DELAY> <options>\r\n"
-    "\r\n"
-    "      Example: MARQUIL \\AUTOEXEC.BAT CON 3 /F\r\n"
-    "\r\n"
-    "         INFILE.............................. File to be read in\r\n"
-    "         OUTFILE............................. File to make\r\n"
-    "         delay............................... Delay (in nulls) between lines\r\n"
-    "         /f.................................. FancyAnsi (Insert/delete used)\r\n"
-    "         /d.................................. Drop from top\r\n";
+const std::string usage = usage_text();
 
 TEST_P(Usage, FewerThanTwoWordsShowTheUsageAndOpenNothing) {
-  ASSERT_EQ(usage_text.size(), 512u);
+  ASSERT_EQ(usage.size(), 512u);
   for (const auto& words : std::vector<std::vector<std::string>>{{}, {"out.ans"}, {"/F"}}) {
     SCOPED_TRACE(words.size());
     RunOptions to_file;
@@ -31,12 +19,12 @@ TEST_P(Usage, FewerThanTwoWordsShowTheUsageAndOpenNothing) {
     RunResult r = run(words, to_file);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dir.read("stdout.txt"), usage_text);
+    EXPECT_EQ(dir.read("stdout.txt"), usage);
     EXPECT_EQ(files_under(dir.path()), (std::vector<std::string>{program_file(), "stdout.txt"}));
 
     r = run(words);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, usage_text);
+    EXPECT_EQ(r.out, usage);
   }
 }
 

@@ -25,7 +25,7 @@ TEST(Emulator, InsertLineMovesEveryRowFromTheCursorDownAndLosesTheLast) {
     VtScreen vt;
     vt.feed(lettered_rows() + cup(at, 1) + "\x1b[1L");
     for (int r = 1; r <= 25; ++r) {
-      std::string want = r < at ? std::string(10, static_cast<char>('A' + r - 1))
+      std::string want = r < at    ? std::string(10, static_cast<char>('A' + r - 1))
                          : r == at ? std::string(10, ' ')
                                    : std::string(10, static_cast<char>('A' + r - 2));
       EXPECT_EQ(vt.text(r, 1, 10), want) << "row " << r;

@@ -44,6 +44,7 @@ Cell bright(char32_t glyph, int fg) { return {glyph, fg, -1, true}; }
 
 // A block of a border row, by its column.
 Cell border_block(int col) {
+  // clang-format off
   switch ((col - 19) % 6) {
     case 0: return plain(block, blue);
     case 1: return bright(block, blue);
@@ -52,6 +53,7 @@ Cell border_block(int col) {
     case 4: return bright(block, cyan);
     default: return bright(block, blue);
   }
+  // clang-format on
 }
 
 const std::u32string copyright = U"Copyright 1992 Zandervin.  All rights reserved.";

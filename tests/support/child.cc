@@ -204,8 +204,8 @@ std::string install_copy(const std::string& program, const std::string& director
   fs::create_directories(directory);
   fs::path copy = fs::absolute(fs::path(directory) / fs::path(program).filename());
   fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
-  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   return copy.string();
 }
 

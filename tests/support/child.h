@@ -12,11 +12,11 @@ struct RunOptions {
   std::vector<std::string> wrapper;  // run through this command first (setpriv, say)
   std::string cwd;                   // empty: the test's own
   std::string stdin_path = "/dev/null";
-  std::string stdout_path;           // a file for standard output; empty: a pipe we read
+  std::string stdout_path;  // a file for standard output; empty: a pipe we read
   bool close_stdout = false;
   bool close_stderr = false;
-  int open_files_limit = -1;         // RLIMIT_NOFILE for the child; -1 leaves it
-  int read_stdout_bytes = -1;        // close our end of the pipe after this many bytes
+  int open_files_limit = -1;   // RLIMIT_NOFILE for the child; -1 leaves it
+  int read_stdout_bytes = -1;  // close our end of the pipe after this many bytes
   // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so that a write past it
   // fails with EFBIG as on a full disk. -1 leaves it.
   long file_size_limit = -1;
@@ -33,8 +33,8 @@ struct RunOptions {
 struct RunResult {
   int exit_code = -1;  // -1 when a signal ended it
   int signal = 0;
-  std::string out;     // standard output, when it was a pipe
-  std::string err;     // standard error
+  std::string out;  // standard output, when it was a pipe
+  std::string err;  // standard error
   // With stdout_writes: standard output again, one entry per write.
   std::vector<std::string> out_writes;
 };

@@ -4,6 +4,7 @@
 
 #include "driver/program.h"
 #include "driver/state.h"
+#include "runtime/posix/image.h"
 
 namespace marquil::test {
 
@@ -13,8 +14,7 @@ FakePlatform::FakePlatform() {
   screen.device = true;
 }
 
-rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_name, bool standard_open,
-                                  bool writing) {
+rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_name, bool standard_open, bool writing) {
   FakeFile* f;
   bool standard = name.empty();
   std::string key = standard ? standard_name : std::string(name);
@@ -38,9 +38,7 @@ rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_na
 
 rt::OpenResult FakePlatform::open_read(std::string_view name) { return open(name, "<stdin>", stdin_open, false); }
 
-rt::OpenResult FakePlatform::open_write(std::string_view name) {
-  return open(name, "<stdout>", stdout_open, true);
-}
+rt::OpenResult FakePlatform::open_write(std::string_view name) { return open(name, "<stdout>", stdout_open, true); }
 
 rt::OpenResult FakePlatform::open_screen() {
   handles_.push_back({&screen, 0, true, "<screen>"});
@@ -49,8 +47,12 @@ rt::OpenResult FakePlatform::open_screen() {
 
 rt::ReadResult FakePlatform::read(int handle, char* buffer, std::size_t size) {
   Open& h = handles_.at(static_cast<std::size_t>(handle));
-  if (h.file->read_result != 0) return {0, h.file->read_result};
-  std::size_t n = std::min(size, h.file->bytes.size() - h.read_pos);
+  std::size_t left = h.file->bytes.size() - h.read_pos;
+  if (h.file->read_result != 0) {
+    if (h.read_pos >= h.file->read_limit) return {0, h.file->read_result};
+    left = std::min(left, h.file->read_limit - h.read_pos);
+  }
+  std::size_t n = std::min(size, left);
   std::copy_n(h.file->bytes.data() + h.read_pos, n, buffer);
   h.read_pos += n;
   return {n, 0};
@@ -68,13 +70,16 @@ std::uint16_t FakePlatform::write(int handle, const char* data, std::size_t size
 std::uint16_t FakePlatform::close(int handle) {
   Open& h = handles_.at(static_cast<std::size_t>(handle));
   calls.push_back("close " + h.name);
+  std::uint16_t result = h.file->close_result;
   if (!h.standard) h.file = nullptr;
-  return 0;
+  return result;
 }
 
+std::uintptr_t FakePlatform::code_offset(const void* address) { return rt::image_offset(address); }
+
 int FakePlatform::open_handles() const {
-  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),
-                                        [](const Open& h) { return h.file != nullptr && !h.standard; }));
+  return static_cast<int>(
+      std::count_if(handles_.begin(), handles_.end(), [](const Open& h) { return h.file != nullptr && !h.standard; }));
 }
 
 bool FakePlatform::poll_key() {
@@ -86,7 +91,7 @@ int run(FakePlatform& p) {
   rt::install_platform(p);
   reset_program_state();
   try {
-    return run_program();
+    run_program();
   } catch (const ProcessExit& e) {
     return e.code;
   }

@@ -15,11 +15,13 @@ namespace marquil::test {
 struct FakeFile {
   std::string bytes;
   bool device = false;
-  std::vector<std::string> writes;    // one entry per write call, in order
-  std::uint16_t open_result = 0;      // nonzero: opening fails with it
-  std::size_t write_limit = SIZE_MAX; // a write that goes past this many bytes fails
-  std::uint16_t write_result = 101;   // with this result
-  std::uint16_t read_result = 0;      // nonzero: every read fails with it
+  std::vector<std::string> writes;     // one entry per write call, in order
+  std::uint16_t open_result = 0;       // nonzero: opening fails with it
+  std::size_t write_limit = SIZE_MAX;  // a write that goes past this many bytes fails
+  std::uint16_t write_result = 101;    // with this result
+  std::uint16_t read_result = 0;       // nonzero: reads fail with it,
+  std::size_t read_limit = 0;          // once this many bytes have been read
+  std::uint16_t close_result = 0;      // nonzero: closing fails with it
 };
 
 struct ProcessExit {
@@ -67,6 +69,8 @@ class FakePlatform final : public rt::Platform {
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }
   std::string command_line() override { return line; }
+  // The offset in the test program's own image, for addr2line.
+  std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override { direct_output += bytes; }
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
 

@@ -17,8 +17,8 @@ namespace marquil::test {
 inline constexpr char colour_placeholder = '?';
 
 struct StreamModel {
-  std::vector<std::string> groups;      // one entry per write group
-  std::vector<std::size_t> colour_at;   // offsets of the colour digits in joined()
+  std::vector<std::string> groups;     // one entry per write group
+  std::vector<std::size_t> colour_at;  // offsets of the colour digits in joined()
 
   std::string joined() const;
   std::size_t size() const;

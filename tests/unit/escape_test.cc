@@ -20,6 +20,7 @@ TEST(MakeSgr, NumberInShortestDecimal) {
 }
 
 TEST(MakeCup, RowFirstThenColumnAlwaysBothWritten) {
+  // clang-format off
   const struct {
     int column, row;
     std::string sequence;
@@ -31,6 +32,7 @@ TEST(MakeCup, RowFirstThenColumnAlwaysBothWritten) {
       {58, 11, "\x1b[11;58H"},
       {255, 255, "\x1b[255;255H"},  // the longest: ten bytes, nothing cut
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(std::string(make_cup(static_cast<std::uint8_t>(c.column), static_cast<std::uint8_t>(c.row)).view()),
               c.sequence)

@@ -22,8 +22,8 @@ class Rainbow : public testing::Test {
     rt::install_platform(p);
     reset_program_state();
     p.files["out"].device = true;
-    rt::assign(output_stream, "out");
-    rt::rewrite(output_stream);
+    rt::assign(state.output_stream, "out");
+    rt::rewrite(state.output_stream);
     ASSERT_EQ(rt::io_result(), 0);
   }
   const std::vector<std::string>& writes() { return p.files["out"].writes; }
@@ -70,7 +70,7 @@ TEST_F(Rainbow, EveryColourOccursAndNoOther) {
 TEST_F(Rainbow, EmptyTextWritesAndDrawsNothing) {
   rt::random_seed = 777;
   write_rainbow("");
-  rt::close(output_stream);
+  rt::close(state.output_stream);
   EXPECT_TRUE(writes().empty());
   EXPECT_EQ(p.files["out"].bytes, "");
   EXPECT_EQ(rt::random_seed, 777u);

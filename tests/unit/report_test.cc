@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/report.h"
+#include "support/expected_texts.h"
 #include "support/fake_platform.h"
 
 namespace marquil::test {
@@ -12,44 +13,21 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string report_2(const std::string& word, const std::string& reason) {
-  return "Sorry, I was unable to open '" + word + "' for input.\r\n" +
-         "The reason being: " + reason + "\r\n" +
-         "Without the infile, not much we can do here, so I'm\r\n"
-         "gonna have to quit prematurely.. try try again\r\n";
-}
-
-std::string report_3(const std::string& word, const std::string& reason) {
-  return "Oooops, couldn't open '" + word + "' for output\r\n" +
-         "probible cause seems to be: " + reason + "\r\n" +
-         "check with the docs for trouble shooting help (hopefully)\r\n"
-         "\r\n"
-         "Shutting down before ya got to see anything.. *SIGH*\r\n";
-}
-
-const Calls report_1_lines = {
-    "Sorry, but I wasn't able to open the CONSOL device for\r\n",
-    "output. Execution will continue normally (hopefully).\r\n",
-    "The reason for this error was: Invalid file handle\r\n",
-    "make any sence?\r\n",
-    "Anyway, if any other error occures, I won't be able to\r\n",
-    "notify ya.. (Arn't you glad you didn't drink that third cup of coffee??\r\n",
-};
+const Calls report_1_lines = split_lines(report_1("Invalid file handle"));
 
 TEST(Report2, MissingInfileWithItsReasonAfterTheEcho) {
   struct Case {
     std::uint16_t open_result;  // 0: the file is not there at all
     std::string reason;
   };
-  const Case cases[] = {{0, "File not found"},  {3, "Path not found"}, {4, "To many open files"},
+  const Case cases[] = {{0, "File not found"},     {3, "Path not found"},   {4, "To many open files"},
                         {5, "File access denied"}, {152, "Disk not ready"}, {99, ""}};
   for (const Case& c : cases) {
     FakePlatform p;
     p.line = "Missing.TXT Out.Ans 3";
     if (c.open_result != 0) p.files["Missing.TXT"].open_result = c.open_result;
     EXPECT_EQ(run(p), 1);
-    EXPECT_EQ(p.stdout_file().bytes,
-              "/usr/bin/marquil Missing.TXT Out.Ans 3 \r\n" + report_2("Missing.TXT", c.reason));
+    EXPECT_EQ(p.stdout_file().bytes, "/usr/bin/marquil Missing.TXT Out.Ans 3 \r\n" + report_2("Missing.TXT", c.reason));
     // Each line is a write group of its own on a device.
     EXPECT_EQ(p.stdout_file().writes.size(), 1u + 4u);
     // Only the console stream was open, and the report closed it; nothing
@@ -196,7 +174,7 @@ TEST(Report1, FailingScreenLineEndsTheRunWithARuntimeError) {
 TEST(ReportFailure, AnyOtherKindDoesNothing) {
   FakePlatform p;
   rt::install_platform(p);
-  for (int kind : {0, 4, 255}) report_failure(static_cast<std::uint8_t>(kind));
+  for (int kind : {0, 4, 255}) report_failure(static_cast<ReportKind>(kind));
   EXPECT_TRUE(p.calls.empty());
   EXPECT_TRUE(p.screen.writes.empty());
 }

@@ -1,23 +1,22 @@
 // The main sequence against the in-memory platform: the echo, the options
-// and the pacing count, the order of openings and writes, and the closing.
+// and the pacing count, the order of openings and writes, and the closing;
+// and the two services set-up has of its own, the pacing word and
+// upper-casing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "driver/setup.h"
 #include "driver/state.h"
 #include "runtime/random.h"
+#include "support/expected_texts.h"
 #include "support/fake_platform.h"
 
 namespace marquil::test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-const std::string opening = "\x1b[0m\x1b[2J";
-const std::string closing = "\x1b[0m\x1b[25;80H";
-
-std::string plain_step(const std::string& bar) { return "\x1b[11;20H\x1b[34;47m" + bar; }
 
 TEST(Echo, PathAndEveryWordAsTypedEachFollowedByOneSpace) {
   FakePlatform p;
@@ -53,8 +52,8 @@ TEST(Echo, CommandStringIsCutAt255AndTheOptionsAreSoughtInWhatRemains) {
     EXPECT_EQ(run(p), 0);
     std::string full = "/usr/bin/marquil " + infile + " out /F ";
     EXPECT_EQ(p.stdout_file().bytes, full.substr(0, 255) + "\r\n") << c.infile_length;
-    EXPECT_EQ(command_string.size(), 255u);
-    EXPECT_EQ(fancy_mode, c.fancy) << c.infile_length;
+    EXPECT_EQ(state.command_string.size(), 255u);
+    EXPECT_EQ(state.fancy_mode, c.fancy) << c.infile_length;
   }
 }
 
@@ -92,9 +91,9 @@ TEST(Options, FoundAnywhereInTheUpperCasedCommandString) {
     p.line = "in " + c.words;
     p.files["in"];
     EXPECT_EQ(run(p), 0) << c.words;
-    EXPECT_EQ(fancy_mode, c.fancy) << c.path << ' ' << c.words;
-    EXPECT_EQ(drop_mode, c.drop) << c.path << ' ' << c.words;
-    EXPECT_EQ(delay, c.delay) << c.path << ' ' << c.words;
+    EXPECT_EQ(state.fancy_mode, c.fancy) << c.path << ' ' << c.words;
+    EXPECT_EQ(state.drop_mode, c.drop) << c.path << ' ' << c.words;
+    EXPECT_EQ(state.delay, c.delay) << c.path << ' ' << c.words;
     // The echo keeps the case typed; the command string is upper-cased after it.
     EXPECT_EQ(p.stdout_file().bytes, c.path + " in " + c.words + " \r\n");
   }
@@ -121,17 +120,20 @@ TEST(Sequence, OutputIsOpeningTitleTickerAndClosingExactly) {
     empty.files["in"];
     ASSERT_EQ(run(empty), 0);
     const std::string& bare = empty.files["out"].bytes;
-    ASSERT_GE(bare.size(), opening.size() + closing.size());
-    ASSERT_EQ(bare.substr(0, opening.size()), opening);
-    ASSERT_EQ(bare.substr(bare.size() - closing.size()), closing);
-    std::string title = bare.substr(opening.size(), bare.size() - opening.size() - closing.size());
+    ASSERT_GE(bare.size(), opening_sequence.size() + closing_sequence.size());
+    ASSERT_EQ(bare.substr(0, opening_sequence.size()), opening_sequence);
+    ASSERT_EQ(bare.substr(bare.size() - closing_sequence.size()), closing_sequence);
+    std::string title =
+        bare.substr(opening_sequence.size(), bare.size() - opening_sequence.size() - closing_sequence.size());
     EXPECT_FALSE(title.empty());
 
     FakePlatform p;
     p.line = empty.line;
     p.files["in"].bytes = "AB";
     ASSERT_EQ(run(p), 0);
-    EXPECT_EQ(p.files["out"].bytes, opening + title + plain_step(std::string(38, ' ') + "AB") + closing) << drop;
+    EXPECT_EQ(p.files["out"].bytes,
+              opening_sequence + title + plain_step(std::string(38, ' ') + "AB") + closing_sequence)
+        << drop;
   }
 }
 
@@ -143,9 +145,9 @@ TEST(Sequence, DeviceOutputGetsTheOpeningAndTheClosingEachAsOneWrite) {
   EXPECT_EQ(run(p), 0);
   const Calls& writes = p.files["CON"].writes;
   ASSERT_GE(writes.size(), 3u);
-  EXPECT_EQ(writes.front(), opening);
+  EXPECT_EQ(writes.front(), opening_sequence);
   EXPECT_EQ(writes[writes.size() - 2], plain_step(std::string(38, ' ') + "A\x1a"));
-  EXPECT_EQ(writes.back(), closing);
+  EXPECT_EQ(writes.back(), closing_sequence);
   EXPECT_EQ(p.screen_clears, 1);  // the screen is cleared whatever the output is
 }
 
@@ -157,35 +159,44 @@ TEST(Sequence, DiskOutputIsWrittenOnlyAtTheClose) {
   const FakeFile& out = p.files["out.ans"];
   ASSERT_EQ(out.writes.size(), 1u);
   EXPECT_EQ(out.writes[0], out.bytes);
-  EXPECT_EQ(out.bytes.substr(out.bytes.size() - closing.size()), closing);
+  EXPECT_EQ(out.bytes.substr(out.bytes.size() - closing_sequence.size()), closing_sequence);
 }
 
-TEST(Sequence, FailedWritesEndTheRunWithARuntimeError) {
+TEST(Sequence, FailedWritesAndClosesEndTheRunWithARuntimeError) {
   struct Case {
     const char* what;
     bool stdout_fails, output_device;
     std::size_t output_limit;
+    std::uint16_t input_close_result;
     std::uint16_t result;
+    std::size_t output_kept;  // bytes the output holds at the end
   };
+  const std::size_t whole_run = 8 + 976 + 12;
   const Case cases[] = {
-      {"echo", true, false, SIZE_MAX, 160},
-      {"opening sequence on a device", false, true, 0, 101},
-      {"closing sequence on a device", false, true, 8 + 976 + 10, 101},
-      {"close of a disk file", false, false, 0, 101},
+      {"echo", true, false, SIZE_MAX, 0, 160, 0},
+      {"opening sequence on a device", false, true, 0, 0, 101, 0},
+      {"closing sequence on a device", false, true, 8 + 976 + 10, 0, 101, 8 + 976},
+      {"close of a disk file", false, false, 0, 0, 101, 0},
+      // The output is never closed, so a disk file loses its whole buffer.
+      {"close of the input, to a disk file", false, false, SIZE_MAX, 6, 6, 0},
+      {"close of the input, to a device", false, true, SIZE_MAX, 6, 6, whole_run},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakePlatform p;
     p.line = "in out";
-    p.files["in"];
+    p.files["in"].close_result = c.input_close_result;
     if (c.stdout_fails) {
       p.stdout_file().write_limit = 0;
       p.stdout_file().write_result = c.result;
     }
     p.files["out"].device = c.output_device;
     p.files["out"].write_limit = c.output_limit;
-    EXPECT_EQ(run(p), c.result) << c.what;
-    std::string start = "Runtime error " + std::to_string(c.result) + " at ";
-    EXPECT_EQ(p.direct_output.substr(0, start.size()), start) << c.what;
+    EXPECT_EQ(run(p), c.result);
+    std::string code = std::to_string(c.result);
+    std::string start = "Runtime error " + std::string(3 - code.size(), '0') + code + " at ";
+    EXPECT_EQ(p.direct_output.substr(0, start.size()), start);
+    EXPECT_EQ(p.files["out"].bytes.size(), c.output_kept);
   }
 }
 
@@ -215,6 +226,67 @@ TEST(Sequence, SeedsTheRandomSourceFromTheTimeOfDay) {
   p.line = "one";  // the usage screen: set-up ends before anything draws
   EXPECT_EQ(run(p), 1);
   EXPECT_EQ(rt::random_seed, std::uint32_t{(58u * 256 + 99) << 16 | (23u * 256 + 59)});
+}
+
+TEST(PacingCount, SpellsTheDelayOfEveryWord) {
+  struct Case {
+    std::string word;
+    std::int16_t delay;
+  };
+  const Case cases[] = {
+      {"5", 5},
+      {"+5", 5},
+      {"-3", -3},
+      {"007", 7},
+      {"$1f", 31},
+      {"$1F", 31},
+      {"32768", -32768},
+      {"40000", -25536},
+      {"65538", 2},
+      {"70000", 4464},
+      {"$FFFF", -1},
+      {"$FFFFFFFF", -1},
+      {"$0FFFFFFFF", -1},  // leading zeros do not count toward the 32 bits
+      {"$000000000000001", 1},
+      {"2147483647", -1},
+      {"0000000000002147483647", -1},
+      {"2147483648", 0},   // one past the largest decimal magnitude
+      {"-2147483648", 0},  // the magnitude is checked before the sign
+      {"$100000000", 0},   // 33 significant bits
+      {"-$10", -16},
+      {"-$FFFFFFFF", 1},
+      {"+$7fff", 32767},
+      {"5X", 0},
+      {"/F", 0},
+      {"10/F", 0},
+      {"+", 0},
+      {"-", 0},
+      {"$", 0},
+      {"+$", 0},
+      {"$G", 0},
+      {"12$", 0},
+      {"", 0},
+      {"0", 0},
+      {"-0", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pacing_count(c.word), c.delay) << "word \"" << c.word << '"';
+}
+
+TEST(UpcaseString, OnlyTheLettersAToZChange) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  String255 s(all);
+  ASSERT_EQ(s.size(), 255u);
+  upcase_string(s);
+  ASSERT_EQ(s.size(), 255u);
+  for (int b = 1; b < 256; ++b) {
+    int expected = b >= 'a' && b <= 'z' ? b - 32 : b;
+    EXPECT_EQ(static_cast<unsigned char>(s[static_cast<std::size_t>(b - 1)]), expected) << "byte " << b;
+  }
+
+  String255 empty;
+  upcase_string(empty);
+  EXPECT_TRUE(empty.empty());
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ class TextStreamTest : public ::testing::Test {
 
 TEST_F(TextStreamTest, ReadGivesEveryByteThenTwentySixWithoutAdvancing) {
   rt::TextStream in;
-  open_reading(in, "in", "\r\n\x1a" "X");
+  open_reading(in, "in",
+               "\r\n\x1a"
+               "X");
   EXPECT_EQ(rt::read_char(in), '\r');
   EXPECT_EQ(rt::read_char(in), '\n');
   EXPECT_TRUE(rt::at_end_of_input(in));  // the next byte is 26
@@ -70,7 +72,9 @@ TEST_F(TextStreamTest, EmptyInputIsAtItsEnd) {
 }
 
 TEST_F(TextStreamTest, RefillsAcrossBufferBoundariesWithoutLosingBytes) {
-  const std::string data = "abc\x1a" "defgh\x1aij";
+  const std::string data =
+      "abc\x1a"
+      "defgh\x1aij";
   for (std::size_t size : {1u, 2u, 3u, 4u, 5u, 16384u}) {
     rt::TextStream in;
     char buffer[16384];
@@ -238,7 +242,8 @@ TEST_F(TextStreamTest, IoCheckEndsTheProcessWithTheLineAndTheCodeModulo256) {
       exit_code = e.code;
     }
     EXPECT_EQ(exit_code, c.exit_code) << c.code;
-    EXPECT_TRUE(std::regex_match(p.direct_output, std::regex("Runtime error " + c.shown + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+    EXPECT_TRUE(std::regex_match(p.direct_output,
+                                 std::regex("Runtime error " + c.shown + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
         << p.direct_output;
     EXPECT_EQ(p.screen.writes.back(), "held");
     EXPECT_EQ(rt::pending_io_result, 0);

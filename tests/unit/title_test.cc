@@ -54,6 +54,7 @@ TEST(TitleGroups, EachDrawingHasItsGroupsOfTheirSizes) {
     std::vector<std::size_t> sizes;
     std::size_t count, bytes;
     std::string first;
+    // clang-format off
   } titles[] = {
       {"standard", "",
        concat({
@@ -73,6 +74,7 @@ TEST(TitleGroups, EachDrawingHasItsGroupsOfTheirSizes) {
        }),
        51, 1034, "\x1b[1;19H"},
   };
+  // clang-format on
   for (const auto& t : titles) {
     SCOPED_TRACE(t.name);
     ASSERT_EQ(t.sizes.size(), t.count);

@@ -4,33 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_texts.h"
 #include "support/fake_platform.h"
 
 namespace marquil::test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-const std::vector<std::string> usage_lines = {
-    "",
-    "Marquil v .00003\xE1 - plays a text file as an ANSI marquee",
-    "",
-    "   Usage: MARQUIL [INFILE] [OUTFILE] <DELAY> <options>",
-    "",
-    "      Example: MARQUIL \\AUTOEXEC.BAT CON 3 /F",
-    "",
-    "         INFILE.............................. File to be read in",
-    "         OUTFILE............................. File to make",
-    "         delay............................... Delay (in nulls) between lines",
-    "         /f.................................. FancyAnsi (Insert/delete used)",
-    "         /d.................................. Drop from top",
-};
-
-std::string usage_text() {
-  std::string text;
-  for (const std::string& l : usage_lines) text += l + "\r\n";
-  return text;
-}
 
 TEST(UsageText, HasTheLengthsOfItsLayout) {
   const std::size_t lengths[] = {0, 56, 0, 54, 0, 45, 0, 64, 58, 76, 76, 59};

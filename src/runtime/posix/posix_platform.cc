@@ -1,4 +1,4 @@
-#include "runtime/posix_platform.h"
+#include "runtime/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,10 @@
 #include <optional>
 
 #include "runtime/device_name.h"
-#include "runtime/errno_map.h"
-#include "runtime/terminal.h"
+#include "runtime/posix/errno_map.h"
+#include "runtime/posix/image.h"
+#include "runtime/posix/system_line.h"
+#include "runtime/posix/terminal.h"
 
 namespace marquil::rt {
 
@@ -197,6 +199,8 @@ std::string PosixPlatform::program_path() {
 }
 
 std::string PosixPlatform::command_line() { return command_line_; }
+
+std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
 void PosixPlatform::write_standard_output(std::string_view bytes) {
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());

@@ -158,5 +158,38 @@ TEST(LongRunFailure, BlockThatFailsDuringPacingEndsTheRunAtThePacingCheck) {
   EXPECT_NE(site.find("pacing_run"), std::string::npos) << "not the pacing check:\n" << site;
 }
 
+// A read that fails in the middle of a run ends it with runtime error 100
+// before anything of that step is written: whether the refill that fails
+// is the end-of-input test's, or the second character's.
+TEST(LongRunFailure, ReadThatFailsEndsTheRunBeforeItsStep) {
+  struct Case {
+    const char* what;
+    std::size_t readable;  // bytes given before reads fail
+    std::size_t steps;     // steps written
+  };
+  const Case cases[] = {
+      {"at the end-of-input test", input_block, input_block / 2},
+      {"at the second character", input_block - 1, input_block / 2 - 1},
+  };
+  const std::string input = long_text(20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform p;
+    p.line = "in.txt out.ans";
+    p.files["in.txt"].bytes = input;
+    p.files["in.txt"].read_result = 100;
+    p.files["in.txt"].read_limit = c.readable;
+    p.files["out.ans"].device = true;
+    EXPECT_EQ(run(p), 100);
+    EXPECT_EQ(p.direct_output.substr(0, 21), "Runtime error 100 at ");
+    const std::vector<std::string>& writes = p.files["out.ans"].writes;
+    const std::size_t title_groups = 38;
+    ASSERT_EQ(writes.size(), 1 + title_groups + c.steps);
+    StreamModel expected = expected_run(input.substr(0, 2 * c.steps), false, false, 0);
+    EXPECT_EQ(mask_colours(p.files["out.ans"].bytes, expected),
+              expected.joined().substr(0, p.files["out.ans"].bytes.size()));
+  }
+}
+
 }  // namespace
 }  // namespace marquil::test

@@ -1,4 +1,4 @@
-#include "runtime/errno_map.h"
+#include "runtime/posix/errno_map.h"
 
 #include <sys/stat.h>
 

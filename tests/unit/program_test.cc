@@ -37,10 +37,19 @@ const Case cases[] = {
     {.name = "OneByte", .input = "A"},
     {.name = "OneByteFancy", .input = "A", .fancy = true},
     {.name = "OneByteDropFancy", .input = "A", .fancy = true, .drop = true},
-    {.name = "Eof26First", .input = "\x1a" "ABCD"},
-    {.name = "Eof26FirstInSecondStep", .input = "AB\x1a" "CD"},
-    {.name = "Eof26Second", .input = "A\x1a" "BC"},
-    {.name = "Eof26SecondFancy", .input = "A\x1a" "BC", .fancy = true},
+    {.name = "Eof26First",
+     .input = "\x1a"
+              "ABCD"},
+    {.name = "Eof26FirstInSecondStep",
+     .input = "AB\x1a"
+              "CD"},
+    {.name = "Eof26Second",
+     .input = "A\x1a"
+              "BC"},
+    {.name = "Eof26SecondFancy",
+     .input = "A\x1a"
+              "BC",
+     .fancy = true},
     {.name = "OddLength", .input = "Hello"},
     {.name = "EvenLength", .input = "Hello!"},
     {.name = "CrLfInOneStep", .input = "ab\r\ncd"},

@@ -10,6 +10,7 @@
 
 #include "runtime/console_device.h"
 #include "runtime/platform.h"
+#include "runtime/posix/system_line.h"
 
 namespace marquil::rt {
 
@@ -33,6 +34,7 @@ class PosixPlatform final : public Platform {
   std::string program_path() override;
   std::string command_line() override;
 
+  std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 
@@ -47,7 +49,7 @@ class PosixPlatform final : public Platform {
 
   std::string command_line_;
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;  // disk files open for reading
+  std::vector<FileId> reading_;                   // disk files open for reading
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
 

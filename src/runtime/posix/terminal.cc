@@ -1,4 +1,4 @@
-#include "runtime/terminal.h"
+#include "runtime/posix/terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
