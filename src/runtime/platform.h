@@ -34,7 +34,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // The empty name is standard input for reading, standard output for
-  // writing. Any other name is a device name or a path.
+  // writing; on Linux "-" is too. Any other name is a device name or a path.
   virtual OpenResult open_read(std::string_view name) = 0;
   virtual OpenResult open_write(std::string_view name) = 0;
   // Reads what is there, up to size bytes; a count of 0 is the end.

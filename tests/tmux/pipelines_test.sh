@@ -24,10 +24,10 @@ for prog in "${PROGRAMS[@]}"; do
   # shell with the reader's.
   n=$((n + 1))
   id=p$n
-  what="$name pipe.txt /dev/stdout 100 | less -R"
+  what="$name pipe.txt - 100 | less -R"
   rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; '$prog' pipe.txt /dev/stdout 100 | (sleep 0.5; exec less -R); stty -g > $id.after; touch $id.rc"
-  wait_for_screen "pipe.txt /dev/stdout 100"
+  type_line "clear; stty -g > $id.before; '$prog' pipe.txt - 100 | (sleep 0.5; exec less -R); stty -g > $id.after; touch $id.rc"
+  wait_for_screen "pipe.txt - 100"
   first=$(top_row)
   tmx send-keys -t t Space
   start=$SECONDS

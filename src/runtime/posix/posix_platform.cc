@@ -45,6 +45,9 @@ bool is_standard_output_stream(const struct stat& st) {
          out.st_ino == st.st_ino;
 }
 
+// "-" is how a Unix command line names the standard streams.
+bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
+
 // The path a file word opens: a device's, or the word itself.
 std::string path_for(std::string_view name) {
   if (auto device = parse_device_name(name)) return device->path();
@@ -122,23 +125,27 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, bool readin
 }
 
 OpenResult PosixPlatform::open_read(std::string_view name) {
-  if (name.empty()) return open_standard(0);
+  if (names_standard(name)) return open_standard(0);
   std::string path = path_for(name);
   int fd = open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
   return finish_open(fd, path, true);
 }
 
-OpenResult PosixPlatform::open_write(std::string_view name) {
-  if (name.empty()) return open_standard(1);
+// A path is created if need be, but not emptied: that waits until it is
+// known not to be the input.
+OpenResult PosixPlatform::open_path_for_writing(std::string_view name) {
   std::string path = path_for(name);
-  // No O_TRUNC: the file is emptied only once it is known not to be the input.
   int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  OpenResult r = finish_open(fd, path, false);
-  if (r.result != 0) return r;
+  return finish_open(fd, path, false);
+}
+
+OpenResult PosixPlatform::open_write(std::string_view name) {
+  OpenResult r = names_standard(name) ? open_standard(1) : open_path_for_writing(name);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
+  if (r.result != 0 || name.empty()) return r;
   struct stat st;
   output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.

@@ -47,6 +47,7 @@ class PosixPlatform final : public Platform {
     int fd;
   };
   OpenResult open_standard(int fd);
+  OpenResult open_path_for_writing(std::string_view name);
   OpenResult finish_open(int fd, std::string_view name, bool reading);
 
   std::string command_line_;
