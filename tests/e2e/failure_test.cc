@@ -61,21 +61,73 @@ TEST_P(Failure, OpeningsThatFailGiveTheirReport) {
   }
 }
 
-// The same file as input and output, however it is spelled, is refused
-// before anything of it is emptied.
+// The same file as input and output, of any kind and however it is named,
+// is refused before anything is written to it or emptied.
 TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
   const std::string text = "Do not lose me\r\n";
   dir.write("in.txt", text);
   fs::create_symlink("in.txt", dir.file("link.txt"));
   fs::create_hard_link(dir.file("in.txt"), dir.file("hard.txt"));
   fs::create_directory(dir.file("sub"));
-  for (const std::string& spelling :
-       std::vector<std::string>{"./in.txt", "sub/../in.txt", "link.txt", "hard.txt", dir.file("in.txt")}) {
-    SCOPED_TRACE(spelling);
-    RunResult r = run({"in.txt", spelling});
-    expect_report(r, echo({"in.txt", spelling}), {{"in.txt", spelling}, 3, "File access denied"});
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Both ends held here, so that neither of the program's openings waits.
+  int fifo_fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_fd, 0);
+  struct Case {
+    std::vector<std::string> words;
+    bool input_on_stdin;  // standard input is in.txt
+  };
+  const Case cases[] = {
+      {{"in.txt", "./in.txt"}, false},
+      {{"in.txt", "sub/../in.txt"}, false},
+      {{"in.txt", "link.txt"}, false},
+      {{"in.txt", "hard.txt"}, false},
+      {{"in.txt", dir.file("in.txt")}, false},
+      {{"in.txt", "/proc/self/fd/0"}, true},
+      {{"-", "in.txt"}, true},
+      {{"fifo", "fifo"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    RunOptions o;
+    o.timeout_seconds = 20;  // a FIFO that is not refused feeds the run its own output until it blocks
+    if (c.input_on_stdin) o.stdin_path = dir.file("in.txt");
+    RunResult r = run(c.words, o);
+    expect_report(r, echo(c.words), {c.words, 3, "File access denied"});
     EXPECT_EQ(dir.read("in.txt"), text);
   }
+  char byte;
+  EXPECT_EQ(::read(fifo_fd, &byte, 1), -1) << "the FIFO got a byte";
+  ::close(fifo_fd);
+}
+
+// A block device as both files, through a loop device over a file of the
+// test's own and a node for it in the test's directory. Attaching one takes
+// root and a kernel that allows it; elsewhere the test is skipped.
+TEST_P(Failure, BlockDeviceAsBothIsRefused) {
+  const std::string image(65536, 'i');
+  dir.write("disk.img", image);
+  RunOptions attach;
+  attach.args = {"--find", "--show", dir.file("disk.img")};
+  RunResult r = run_child("/usr/sbin/losetup", attach);
+  if (r.exit_code != 0) GTEST_SKIP() << "losetup may not attach a loop device here: " << r.err;
+  const std::string loop = r.out.substr(0, r.out.find('\n'));
+  struct Detach {
+    std::string device;
+    ~Detach() {
+      RunOptions o;
+      o.args = {"--detach", device};
+      run_child("/usr/sbin/losetup", o);
+    }
+  } detach{loop};
+  struct stat st;
+  ASSERT_EQ(::stat(loop.c_str(), &st), 0);
+  ASSERT_EQ(::mknod(dir.file("disk").c_str(), S_IFBLK | 0600, st.st_rdev), 0);
+
+  r = run({"disk", "disk"});
+  expect_report(r, echo({"disk", "disk"}), {{"disk", "disk"}, 3, "File access denied"});
+  EXPECT_EQ(dir.read("disk.img"), image);
 }
 
 // Root ignores file modes, so as root these run as nobody.

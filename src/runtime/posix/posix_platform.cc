@@ -38,20 +38,20 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
 
+// "-" is how a Unix command line names the standard streams.
+bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
+
+// A failed opening: the descriptor is closed, unless it is a standard one.
+OpenResult refuse(int fd, int error, std::string_view name) {
+  if (fd > 2) ::close(fd);
+  return {-1, io_result_for_errno(error, Operation::open, name)};
+}
+
 // True when the descriptor is standard output's own pipe or socket.
 bool is_standard_output_stream(const struct stat& st) {
   struct stat out;
   return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
          out.st_ino == st.st_ino;
-}
-
-// "-" is how a Unix command line names the standard streams.
-bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
-
-// The path a file word opens: a device's, or the word itself.
-std::string path_for(std::string_view name) {
-  if (auto device = parse_device_name(name)) return device->path();
-  return std::string(name);
 }
 
 }  // namespace
@@ -85,64 +85,58 @@ void PosixPlatform::start() {
   input_flag_ = terminal::input_flag();
 }
 
-OpenResult PosixPlatform::open_standard(int fd) {
+OpenResult PosixPlatform::open_standard(int fd, bool reading) {
   if (!standard_open_[fd]) return {-1, io_result_for_errno(EBADF, Operation::open)};
-  return {fd, 0, fd_is_device(fd)};
+  return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true});
 }
 
-OpenResult PosixPlatform::finish_open(int fd, std::string_view name, bool reading) {
+bool PosixPlatform::being_read(const struct stat& st) const {
+  for (const FileId& f : reading_)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return true;
+  return false;
+}
+
+OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    return {-1, io_result_for_errno(e, Operation::open, name)};
+  if (::fstat(fd, &st) != 0) return refuse(fd, errno, name);
+  if (how.reading && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, name);
+  // A terminal may be read and written at once (CON as both files); any
+  // other file written while it is read would lose the input, or feed the
+  // program its own output.
+  const bool terminal = ::isatty(fd) != 0;
+  if (how.reading) {
+    if (!terminal) reading_.push_back({st.st_dev, st.st_ino, fd});
+    return {fd, 0, !is_disk(st)};
   }
-  if (reading && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return {-1, io_result_for_errno(EISDIR, Operation::open, name)};
-  }
-  if (S_ISREG(st.st_mode)) {
-    if (reading) {
-      reading_.push_back({st.st_dev, st.st_ino, fd});
-    } else {
-      // Emptying the file that is being read would lose the input.
-      for (const FileId& f : reading_) {
-        if (f.dev == st.st_dev && f.ino == st.st_ino) {
-          ::close(fd);
-          return {-1, io_result_for_errno(EACCES, Operation::open, name)};
-        }
-      }
-      // An empty file is left alone: on ext4, emptying a file, even one
-      // that is already empty, makes its close write all the new data out.
-      if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-        int e = errno;
-        ::close(fd);
-        return {-1, io_result_for_errno(e, Operation::open, name)};
-      }
-    }
-  }
+  if (!terminal && being_read(st)) return refuse(fd, EACCES, name);
+  // An empty file is left alone: on ext4, emptying a file, even one that is
+  // already empty, makes its close write all the new data out. Standard
+  // output is never emptied: the shell has done that, or means it to be
+  // appended to.
+  if (!how.standard && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
+    return refuse(fd, errno, name);
   return {fd, 0, !is_disk(st)};
 }
 
-OpenResult PosixPlatform::open_read(std::string_view name) {
-  if (names_standard(name)) return open_standard(0);
-  std::string path = path_for(name);
-  int fd = open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  return finish_open(fd, path, true);
+// The path a file word opens: a device's, or the word itself. Written, it
+// is created if need be, but not emptied (no O_TRUNC): that waits until it
+// is known not to be the input.
+OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
+  auto device = parse_device_name(name);
+  std::string path = device ? device->path() : std::string(name);
+  int flags = reading ? O_RDONLY : O_WRONLY | O_CREAT;
+  int fd = open_retrying(path.c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return refuse(-1, errno, path);
+  return finish_open(fd, path, {reading, false});
 }
 
-// A path is created if need be, but not emptied: that waits until it is
-// known not to be the input.
-OpenResult PosixPlatform::open_path_for_writing(std::string_view name) {
-  std::string path = path_for(name);
-  int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  return finish_open(fd, path, false);
+OpenResult PosixPlatform::open_read(std::string_view name) {
+  if (names_standard(name)) return open_standard(0, true);
+  return open_path(name, true);
 }
 
 OpenResult PosixPlatform::open_write(std::string_view name) {
-  OpenResult r = names_standard(name) ? open_standard(1) : open_path_for_writing(name);
+  OpenResult r = names_standard(name) ? open_standard(1, false) : open_path(name, false);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
@@ -190,12 +184,12 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 }
 
 std::uint16_t PosixPlatform::close(int handle) {
+  std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
     console_.detach();
     terminal::choose_farewell(0);
   }
-  std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);
   return 0;

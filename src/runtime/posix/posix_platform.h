@@ -2,6 +2,7 @@
 // local clock and the process's own command line.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -46,13 +47,18 @@ class PosixPlatform final : public Platform {
     ino_t ino;
     int fd;
   };
-  OpenResult open_standard(int fd);
-  OpenResult open_path_for_writing(std::string_view name);
-  OpenResult finish_open(int fd, std::string_view name, bool reading);
+  struct Opening {
+    bool reading;
+    bool standard;  // one of the standard descriptors: never closed, never emptied
+  };
+  OpenResult open_standard(int fd, bool reading);
+  OpenResult open_path(std::string_view name, bool reading);
+  OpenResult finish_open(int fd, std::string_view name, Opening how);
+  bool being_read(const struct stat& st) const;
 
   std::string command_line_;
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;                   // disk files open for reading
+  std::vector<FileId> reading_;                   // what is open for reading, terminals aside
   bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
