@@ -34,6 +34,10 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// The errno whose I/O result is "Disk not ready": a DOS device that is not
+// there.
+constexpr int not_ready = ENODEV;
+
 // The text that puts the attributes back and starts a new line, for a
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
@@ -61,6 +65,8 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
     if (i > 1) command_line_ += ' ';
     command_line_ += argv[i];
   }
+  // For the tests only: a directory of their own in place of /dev.
+  if (const char* dir = std::getenv("MARQUIL_TEST_DEVICE_DIR"); dir != nullptr && *dir != '\0') device_dir_ = dir;
 }
 
 void PosixPlatform::start() {
@@ -87,7 +93,7 @@ void PosixPlatform::start() {
 
 OpenResult PosixPlatform::open_standard(int fd, bool reading) {
   if (!standard_open_[fd]) return {-1, io_result_for_errno(EBADF, Operation::open)};
-  return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true});
+  return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true, false});
 }
 
 bool PosixPlatform::being_read(const struct stat& st) const {
@@ -99,6 +105,7 @@ bool PosixPlatform::being_read(const struct stat& st) const {
 OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return refuse(fd, errno, name);
+  if (how.device_name && !S_ISCHR(st.st_mode)) return refuse(fd, not_ready, name);
   if (how.reading && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, name);
   // A terminal may be read and written at once (CON as both files); any
   // other file written while it is read would lose the input, or feed the
@@ -118,16 +125,24 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
   return {fd, 0, !is_disk(st)};
 }
 
-// The path a file word opens: a device's, or the word itself. Written, it
-// is created if need be, but not emptied (no O_TRUNC): that waits until it
-// is known not to be the input.
+// A device name opens an existing character device and creates nothing: a
+// node that is missing or of another kind is a device that is not ready.
+// A path is opened as given; written, it is created if need be.
 OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
   auto device = parse_device_name(name);
-  std::string path = device ? device->path() : std::string(name);
-  int flags = reading ? O_RDONLY : O_WRONLY | O_CREAT;
-  int fd = open_retrying(path.c_str(), flags | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return refuse(-1, errno, path);
-  return finish_open(fd, path, {reading, false});
+  std::string path = device ? device->path(device_dir_) : std::string(name);
+  int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+  if (device) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return refuse(-1, errno == ENOENT ? not_ready : errno, path);
+    if (!S_ISCHR(st.st_mode)) return refuse(-1, not_ready, path);
+  } else if (!reading) {
+    // No O_TRUNC: the file is emptied only once it is known not to be the input.
+    flags |= O_CREAT;
+  }
+  int fd = open_retrying(path.c_str(), flags, 0666);
+  if (fd < 0) return refuse(-1, device && errno == ENOENT ? not_ready : errno, path);
+  return finish_open(fd, path, {reading, false, device.has_value()});
 }
 
 OpenResult PosixPlatform::open_read(std::string_view name) {

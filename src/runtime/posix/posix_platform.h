@@ -49,7 +49,8 @@ class PosixPlatform final : public Platform {
   };
   struct Opening {
     bool reading;
-    bool standard;  // one of the standard descriptors: never closed, never emptied
+    bool standard;     // one of the standard descriptors: never closed, never emptied
+    bool device_name;  // CON, NUL and the others: an existing character device only
   };
   OpenResult open_standard(int fd, bool reading);
   OpenResult open_path(std::string_view name, bool reading);
@@ -57,6 +58,7 @@ class PosixPlatform final : public Platform {
   bool being_read(const struct stat& st) const;
 
   std::string command_line_;
+  std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
   std::vector<FileId> reading_;                   // what is open for reading, terminals aside
   bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
