@@ -39,6 +39,17 @@ void build_command_string() {
   }
 }
 
+// A command line of one word or none: the usage screen, unless the word is
+// what GNU users and tools ask a program for its help or its version.
+[[noreturn]] void show_usage_or_version() {
+  std::string_view only = command_word(1);
+  if (command_word_count() == 1) {
+    if (only == "--help" || only == "-h") show_usage(0);
+    if (only == "--version" || only == "-V") show_version();
+  }
+  show_usage(1);
+}
+
 void echo_command_string() {
   if (state.console_stream.mode != rt::Mode::writing) return;  // report 1 was given
   rt::write_text(state.console_stream, state.command_string);
@@ -102,7 +113,7 @@ void set_up() {
   load_command_line();
   seed_random();
   if (!open_for_writing(state.console_stream, "")) report_failure(ReportKind::console);
-  if (command_word_count() <= 1) show_usage();
+  if (command_word_count() <= 1) show_usage_or_version();
 
   build_command_string();
   echo_command_string();

@@ -24,19 +24,31 @@ constexpr std::string_view usage_lines[] = {
     "         /d.................................. Drop from top",
 };
 
-}  // namespace
-
-void show_usage() {
-  // Nothing here is checked: a failed write stays pending, the rest is
-  // skipped, and the exit code is 1 all the same.
+// The output stream on standard output, with its own small buffer.
+void open_standard_output() {
   rt::assign(state.output_stream, "");
   rt::rewrite(state.output_stream);
+}
+
+}  // namespace
+
+// Nothing here is checked: a failed write stays pending, the rest is
+// skipped, and the exit code is the same.
+void show_usage(int exit_code) {
+  open_standard_output();
   for (std::string_view text : usage_lines) {
     rt::write_text(state.output_stream, text);
     rt::write_line_end(state.output_stream);
   }
   rt::close(state.output_stream);
-  rt::halt(1);
+  rt::halt(exit_code);
+}
+
+void show_version() {
+  open_standard_output();
+  rt::write_text(state.output_stream, MARQUIL_PROGRAM " " MARQUIL_VERSION "\n");
+  rt::close(state.output_stream);
+  rt::halt(0);
 }
 
 }  // namespace marquil
