@@ -1,8 +1,11 @@
 #include "driver/usage.h"
 
+#include <string>
 #include <string_view>
 
 #include "driver/state.h"
+#include "runtime/cp437.h"
+#include "runtime/platform.h"
 #include "runtime/text_stream.h"
 
 namespace marquil {
@@ -36,7 +39,17 @@ void open_standard_output() {
 // skipped, and the exit code is the same.
 void show_usage(int exit_code) {
   open_standard_output();
+  // A UTF-8 terminal shows the heading's byte 225 only as its glyph; a file
+  // or a pipe gets the bytes as they are.
+  const bool glyphs =
+      state.output_stream.mode == rt::Mode::writing && rt::platform().is_utf8_terminal(state.output_stream.handle);
+  std::string shown;
   for (std::string_view text : usage_lines) {
+    if (glyphs) {
+      shown.clear();
+      rt::cp437_to_utf8(text, shown);
+      text = shown;
+    }
     rt::write_text(state.output_stream, text);
     rt::write_line_end(state.output_stream);
   }

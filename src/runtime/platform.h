@@ -50,6 +50,9 @@ class Platform {
   // platform may leave screen and keyboard to another program instead (on
   // Linux, when the stream is fed through standard output to a reader).
   virtual void clear_screen() = 0;
+  // True when bytes written to the handle reach a terminal that shows
+  // UTF-8, where a code page 437 byte from 128 up shows only as its glyph.
+  virtual bool is_utf8_terminal(int handle) = 0;
   // True when a key is waiting at the local keyboard; takes nothing. It
   // runs at every step, so the platform is asked only while its input flag
   // is up: a step in which nothing has arrived costs no call at all.

@@ -229,6 +229,8 @@ void PosixPlatform::clear_screen() {
   terminal::clear_screen();
 }
 
+bool PosixPlatform::is_utf8_terminal(int handle) { return ::isatty(handle) != 0 && locale_is_utf8(); }
+
 bool PosixPlatform::poll_key() { return terminal::key_waiting(); }
 
 TimeOfDay PosixPlatform::time_of_day() {

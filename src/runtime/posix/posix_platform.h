@@ -31,6 +31,7 @@ class PosixPlatform final : public Platform {
 
   OpenResult open_screen() override;
   void clear_screen() override;
+  bool is_utf8_terminal(int handle) override;
   bool poll_key() override;
 
   TimeOfDay time_of_day() override;
