@@ -31,12 +31,18 @@ void seed_random() {
   rt::random_seed = high << 16 | low;
 }
 
+// Word 0 and every word after it, each followed by a space, in one pass
+// over the line; once the string is full, the words left change nothing.
 void build_command_string() {
-  state.command_string.clear();
-  for (std::size_t n = 0; n <= command_word_count(); ++n) {
-    state.command_string.append(command_word(n));
-    state.command_string.append(' ');
-  }
+  String255& s = state.command_string;
+  s.clear();
+  s.append(command_word(0));
+  s.append(' ');
+  rt::for_each_word(line_typed, [&](std::string_view word) {
+    s.append(word);
+    s.append(' ');
+    return s.size() < s.capacity();
+  });
 }
 
 // A command line of one word or none: the usage screen, unless the word is
