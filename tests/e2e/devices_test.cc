@@ -3,8 +3,6 @@
 // test's own (the platform's test-only override of /dev), so no test
 // touches the machine's /dev; the cases run as root, who could create a
 // file anywhere, and as an unprivileged user.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,10 +70,7 @@ TEST_P(Devices, MissingOrNoCharacterDeviceIsNotReadyAndNothingIsCreated) {
 
 // A null device of the test's own: making one takes root.
 TEST_P(Devices, CharacterDeviceThatIsThereTakesTheStream) {
-  if (::mknod(dir.file("dev/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-    GTEST_SKIP() << "no character device can be made here";
-  fs::permissions(dir.file("dev/null"),
-                  fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  if (!make_character_device(dir.file("dev/null"), 1, 3)) GTEST_SKIP() << "no device node can be made here";
   for (const RunOptions& o : users()) {
     SCOPED_TRACE(o.wrapper.empty() ? "root" : "nobody");
     RunResult r = run({"in.txt", "NUL"}, o);

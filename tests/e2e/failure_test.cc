@@ -235,17 +235,21 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
     std::string outfile;
     long file_size_limit;
     std::string written_before_check;  // in the lines just before the check
+    bool full_device;                  // the case needs the full device
   };
+  // A full device of the test's own, as /dev/full is; making one takes root.
+  const bool full = make_character_device(dir.file("full"), 1, 7);
   const Case cases[] = {
-      {"a full device fails the opening sequence", "/dev/full", -1, "[2J"},
+      {"a full device fails the opening sequence", "full", -1, "[2J", true},
       // The stream stays in the output buffer until the close, where the
       // file may grow no further: the last check of the closing step. The
       // write fails with EFBIG, rather than SIGXFSZ ending the process.
-      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)"},
+      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)", false},
   };
   dir.write("in.txt", "Hello");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.full_device && !full) continue;
     RunOptions o;
     o.file_size_limit = c.file_size_limit;
     RunResult r = run({"in.txt", c.outfile}, o);
@@ -261,8 +265,9 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
   }
 
   // A full standard output fails the echo; its error line is lost with it.
+  if (!full) GTEST_SKIP() << "no device node can be made here for the full device";
   RunOptions full_stdout;
-  full_stdout.stdout_path = "/dev/full";
+  full_stdout.stdout_path = dir.file("full");
   RunResult r = run({"in.txt", "other.ans"}, full_stdout);
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");

@@ -30,10 +30,13 @@ TEST_P(Usage, FewerThanTwoWordsShowTheUsageAndOpenNothing) {
   }
 }
 
+// The words stay inside the test's directory, under one that is not there:
+// "/F" and "/D" themselves would name files at the root of the machine.
 TEST_P(Usage, TwoWordsAreFileNamesEvenWhenTheyLookLikeOptions) {
-  RunResult r = run({"/F", "/D"});
+  RunResult r = run({"none/F", "none/D"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, echo({"/F", "/D"}) + report_2("/F", "File not found"));
+  EXPECT_EQ(r.out, echo({"none/F", "none/D"}) + report_2("none/F", "Path not found"));
+  EXPECT_EQ(files_under(dir.path()), std::vector<std::string>{program_file()});
 }
 
 // What GNU users and tools (help2man, package checks) ask of a program:
