@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ make)
 case "${1:-build}" in
-  test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format) ;;
+  test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format less pv) ;;
   bench) packages+=(util-linux bsdutils time) ;;
   docs) packages+=(util-linux ansilove) ;;
   build) ;;
