@@ -15,6 +15,14 @@ const std::string story = "Once upon a time\r\nthe end.\r\n";
 
 class StandardStreams : public E2E {
  protected:
+  // Standard output held the echo, then the stream.
+  void expect_echo_then_stream(const RunResult& r, const std::vector<std::string>& words) {
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string echo_text = echo(words);
+    ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
+    EXPECT_EQ(mask_colours(r.out.substr(echo_text.size()), stream), stream.joined());
+  }
+
   const StreamModel stream = expected_run(story, false, false, 0);
 };
 
@@ -58,11 +66,7 @@ TEST_P(StandardStreams, DashAsOutfileOnASocket) {
   dir.write("story.txt", story);
   RunOptions o;
   o.stdout_socket = true;
-  RunResult r = run({"story.txt", "-"}, o);
-  EXPECT_EQ(r.exit_code, 0);
-  const std::string echo_text = echo({"story.txt", "-"});
-  ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
-  EXPECT_EQ(mask_colours(r.out.substr(echo_text.size()), stream), stream.joined());
+  expect_echo_then_stream(run({"story.txt", "-"}, o), {"story.txt", "-"});
 }
 
 // A regular file as standard output is a disk file: the stream goes out in
@@ -84,11 +88,7 @@ TEST_P(StandardStreams, DashAsOutfileOnARegularFileIsADiskFile) {
 TEST_P(StandardStreams, BothAtOnce) {
   RunOptions o;
   o.stdin_bytes = story;
-  RunResult r = run({"-", "-"}, o);
-  EXPECT_EQ(r.exit_code, 0);
-  const std::string echo_text = echo({"-", "-"});
-  ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
-  EXPECT_EQ(mask_colours(r.out.substr(echo_text.size()), stream), stream.joined());
+  expect_echo_then_stream(run({"-", "-"}, o), {"-", "-"});
 }
 
 TEST_P(StandardStreams, AFileNamedDashIsDotSlashDash) {

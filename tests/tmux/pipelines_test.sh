@@ -14,6 +14,29 @@ start_pane
 # The pane's first row.
 top_row() { tmx capture-pane -p -t t | sed -n 1p; }
 
+# `start_pipeline ID [-k] PIPELINE` types the pipeline at the prompt, and
+# around it records the terminal's settings before and after (ID.before,
+# ID.after), with -k the first key still queued after it (ID.key), and
+# its end (ID.rc).
+start_pipeline() {
+  local id=$1 key=
+  shift
+  if [ "$1" = -k ]; then
+    key="./read-key > $id.key; "
+    shift
+  fi
+  rm -f "$WORK/$id".*
+  type_line "clear; stty -g > $id.before; $1; stty -g > $id.after; ${key}touch $id.rc"
+}
+
+# `end_pipeline ID WHAT [KEY]` waits for the pipeline's end, then checks the
+# key read after it and the settings.
+end_pipeline() {
+  wait_for_file "$WORK/$1.rc" 30
+  [ -z "${3:-}" ] || expect_eq "$(cat "$WORK/$1.key")" "$3" "$2: the key read after the run"
+  expect_settings_kept "$1" "$2"
+}
+
 n=0
 for prog in "${PROGRAMS[@]}"; do
   name=$(basename "$prog")
@@ -25,8 +48,7 @@ for prog in "${PROGRAMS[@]}"; do
   n=$((n + 1))
   id=p$n
   what="$name pipe.txt - 100 | less -R"
-  rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; '$prog' pipe.txt - 100 | (sleep 0.5; exec less -R); stty -g > $id.after; touch $id.rc"
+  start_pipeline "$id" "'$prog' pipe.txt - 100 | (sleep 0.5; exec less -R)"
   wait_for_screen "pipe.txt - 100"
   first=$(top_row)
   tmx send-keys -t t Space
@@ -36,35 +58,28 @@ for prog in "${PROGRAMS[@]}"; do
     sleep 0.05
   done
   tmx send-keys -t t q
-  wait_for_file "$WORK/$id.rc" 20
-  expect_settings_kept "$id" "$what"
+  end_pipeline "$id" "$what"
 
   # pv takes 8 KiB of the stream, then leaves: the run goes on past the key
   # pressed meanwhile until its writes find no reader.
   n=$((n + 1))
   id=p$n
   what="$name in.txt /dev/stdout 100 | pv -qL 3840, a key"
-  rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; { '$prog' in.txt /dev/stdout 100; echo \$? > $id.status; } | (sleep 0.5; exec pv -qSs 8192 -B 4096 -L 3840); stty -g > $id.after; ./read-key > $id.key; touch $id.rc"
+  start_pipeline "$id" -k "{ '$prog' in.txt /dev/stdout 100; echo \$? > $id.status; } | (sleep 0.5; exec pv -qSs 8192 -B 4096 -L 3840)"
   wait_for_ticker
   tmx send-keys -t t x
-  wait_for_file "$WORK/$id.rc" 30
+  end_pipeline "$id" "$what" x
   expect_eq "$(cat "$WORK/$id.status")" 160 "$what: the program's exit status"
-  expect_eq "$(cat "$WORK/$id.key")" x "$what: the key read after the run"
-  expect_settings_kept "$id" "$what"
 
   n=$((n + 1))
   id=p$n
   what="$name in.txt CON 100 | cat, a key"
-  rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; '$prog' in.txt CON 100 | cat > $id.echo; stty -g > $id.after; ./read-key > $id.key; touch $id.rc"
+  start_pipeline "$id" -k "'$prog' in.txt CON 100 | cat > $id.echo"
   wait_for_ticker
   expect_taken_over "$what"
   tmx send-keys -t t q
-  wait_for_file "$WORK/$id.rc" 20
+  end_pipeline "$id" "$what" q
   expect_not_finished "$what"
-  expect_eq "$(cat "$WORK/$id.key")" q "$what: the key read after the run"
-  expect_settings_kept "$id" "$what"
   grep -qF "in.txt CON 100" "$WORK/$id.echo" || fail "$what: no echo in the pipe"
 
   # Another program sets the terminal its own way during the run: the end
