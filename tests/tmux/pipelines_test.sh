@@ -71,6 +71,27 @@ for prog in "${PROGRAMS[@]}"; do
   end_pipeline "$id" "$what" x
   expect_eq "$(cat "$WORK/$id.status")" 160 "$what: the program's exit status"
 
+  # The reader waits, so the program is blocked writing when Ctrl-C comes.
+  # Scripts that outlive Ctrl-C record its exit status: the shell drops the
+  # rest of a command line whose job Ctrl-C ended.
+  n=$((n + 1))
+  id=p$n
+  what="$name in.txt - 100 | a reader, Ctrl-C"
+  cat > "$WORK/$id-ctrl-c.sh" <<SCRIPT
+trap : INT
+sh -c 'trap : INT; "\$0" in.txt - 100; echo \$? > $id.status' '$prog' | (sleep 2; cat > $id.out)
+SCRIPT
+  start_pipeline "$id" "sh $id-ctrl-c.sh"
+  # Once INFILE is open, the handlers are in place.
+  start=$SECONDS
+  until { ls -l /proc/[0-9]*/fd 2>/dev/null || true; } | grep -qF "$WORK/in.txt"; do
+    (( SECONDS - start < 20 )) || fail "$what: the program never opened its input"
+    sleep 0.05
+  done
+  tmx send-keys -t t C-c
+  end_pipeline "$id" "$what"
+  expect_eq "$(cat "$WORK/$id.status")" 255 "$what: the program's exit status"
+
   n=$((n + 1))
   id=p$n
   what="$name in.txt CON 100 | cat, a key"

@@ -66,7 +66,7 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
     command_line_ += argv[i];
   }
   // For the tests only: a directory of their own in place of /dev.
-  if (const char* dir = std::getenv("MARQUIL_TEST_DEVICE_DIR"); dir != nullptr && *dir != '\0') device_dir_ = dir;
+  if (const char* dir = secure_getenv("MARQUIL_TEST_DEVICE_DIR"); dir != nullptr && *dir != '\0') device_dir_ = dir;
 }
 
 void PosixPlatform::start() {
