@@ -103,6 +103,14 @@ type_line() {
   tmx send-keys -t t Enter
 }
 
+# Types a line on a blank pane: tmux's own screen is reset first, so that
+# nothing of the last run is left to be taken for the next one's picture
+# before the line's own "clear" has run.
+type_fresh_line() {
+  tmx send-keys -R -t t
+  type_line "clear; $1"
+}
+
 start_pane() {
   tmx new-session -d -s t -x 80 -y 25 \
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
@@ -118,7 +126,7 @@ start_run() {
   rm -f "$WORK/$id".*
   local words="" w
   for w in "$@"; do words+=" '$w'"; done
-  type_line "clear; ./run $id$words"
+  type_fresh_line "./run $id$words"
 }
 
 # Waits for a run to end; the exit status is in RC.

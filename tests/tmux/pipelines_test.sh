@@ -26,7 +26,7 @@ start_pipeline() {
     shift
   fi
   rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; $1; stty -g > $id.after; ${key}touch $id.rc"
+  type_fresh_line "stty -g > $id.before; $1; stty -g > $id.after; ${key}touch $id.rc"
 }
 
 # `end_pipeline ID WHAT [KEY]` waits for the pipeline's end, then checks the

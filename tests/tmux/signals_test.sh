@@ -27,7 +27,7 @@ bar_row() { tmx capture-pane -p -t t | sed -n 11p; }
 stop_and_resume() {
   local id=$1 what=$2 command=$3 how=$4 stopped start
   rm -f "$WORK/$id".*
-  type_line "clear; stty -g > $id.before; sh -c 'echo \$\$ > $id.pid; exec \"\$@\"' run $command"
+  type_fresh_line "stty -g > $id.before; sh -c 'echo \$\$ > $id.pid; exec \"\$@\"' run $command"
   if [ "$how" != none ]; then
     wait_for_ticker
     if [ "$how" = C-z ]; then tmx send-keys -t t C-z; else kill -s "$how" "$(cat "$WORK/$id.pid")"; fi
