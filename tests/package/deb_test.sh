@@ -63,6 +63,10 @@ diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ f
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
+# The changelog's latest entry is this version's.
+latest=$(gzip -dc "$root/usr/share/doc/marquil/changelog.gz" | sed -n '1s/^marquil (\([^)]*\)).*/\1/p')
+expect_eq "$latest" "$version" "the version of the changelog's latest entry"
+
 # Every program runs from the unpacked tree, without a controlling terminal.
 # Those named here do not take --version: each plays a line of text into a
 # file instead. They run from the work folder by a relative name, as they
