@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing,
 # "bench", benchmarking, "package", making the Debian package or "docs",
-# drawing the README's pictures) MARQUIL needs, where they are missing. On a system without apt-get it installs
-# nothing: it checks that the tools are there and names those that are not.
+# drawing the README's pictures) MARQUIL needs, where they are missing. On
+# a system without apt-get it installs nothing: it checks that the tools
+# are there and names those that are not.
 set -euo pipefail
 
 packages=(cmake g++ make)
