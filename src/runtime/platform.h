@@ -50,6 +50,11 @@ class Platform {
   // runs at every step, so the platform is asked only while its input flag
   // is up: a step in which nothing has arrived costs no call at all.
   bool key_waiting() { return *input_flag_ != 0 && poll_key(); }
+  // The input flag itself, for a loop that runs many steps: a copy of this
+  // pointer in a local stays in a register, where input_flag_ would be
+  // loaded again after every byte the loop stores. While the flag is down,
+  // key_waiting() is false.
+  const volatile sig_atomic_t* input_flag() const { return input_flag_; }
 
   virtual TimeOfDay time_of_day() = 0;
   // Word 0 of the command line, and the words the user typed after it.
