@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,15 @@ class Platform {
   // Writes all of it in one call where the system allows; 0 or an I/O result.
   virtual std::uint16_t write(int handle, const char* data, std::size_t size) = 0;
   virtual std::uint16_t close(int handle) = 0;
+
+  // Room on the disk. The bytes left to read from the regular file open on
+  // this handle; nothing for anything else, whose size is not known.
+  virtual std::optional<std::uint64_t> regular_file_left(int /*handle*/) { return std::nullopt; }
+  // Asks for room on the disk for this many more bytes to come to the file
+  // open for writing on this handle. A hint only: a refusal changes
+  // nothing, and what is not used is given back at the close or on the way
+  // out of the process.
+  virtual void reserve(int /*handle*/, std::uint64_t /*bytes*/) {}
 
   // The screen stream: where the runtime's own standard output goes.
   virtual OpenResult open_screen() = 0;

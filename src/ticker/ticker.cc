@@ -159,9 +159,9 @@ class BufferedSteps {
     rt::TextStream& in = state.input_stream;
     rt::TextStream& out = state.output_stream;
     const std::size_t pacing_size = 2 * std::size_t{pacing_units()};
-    const std::size_t step_size = (state.fancy_mode ? fancy_step_size : plain_step_size) + pacing_size;
+    const std::size_t step = step_size();
     const std::string_view held = rt::input_held(in);
-    const std::size_t steps = std::min({held.size() / 2, rt::output_room(out) / step_size, max_steps});
+    const std::size_t steps = std::min({held.size() / 2, rt::output_room(out) / step, max_steps});
     if (steps == 0) return true;
     const std::size_t ahead = steps_before_end(held.data(), steps);
 
@@ -179,7 +179,7 @@ class BufferedSteps {
       state.ticker_chars[1] = state.bar[bar_width - 1];
     }
     rt::take_input(in, 2 * run);
-    rt::add_output(out, run * step_size);
+    rt::add_output(out, run * step);
     // Short of the steps the buffers allow: a key, or the end of the input.
     return run == steps;
   }
@@ -233,6 +233,10 @@ class BufferedSteps {
 };
 
 }  // namespace
+
+std::size_t step_size() {
+  return (state.fancy_mode ? fancy_step_size : plain_step_size) + 2 * std::size_t{pacing_units()};
+}
 
 void run_ticker() {
   static BufferedSteps buffered;
