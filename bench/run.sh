@@ -12,16 +12,24 @@
 #          MARQUIL writes, reading nothing: the cost of the writes alone.
 #   cat    cat copying MARQUIL's output, made beforehand. coreutils 9 copies
 #          a file with copy_file_range, inside the kernel, so no block of it
-#          passes through the program: faster than any block writer.
+#          passes through the program and it makes no 32 KiB write calls;
+#          how far that puts it ahead of a block writer varies between runs.
 #
-# The three programs run in ROUNDS rounds (7 by default), one after the
-# other: MARQUIL, floor, cat in odd rounds, cat, floor, MARQUIL in even
-# ones, so that a change in the machine's load falls on all of them alike.
-# Each round gives MARQUIL's time over each yardstick's time; the first
-# table shows the median of those ratios and their range, the second the
-# median seconds. The exit status is 1 when a case misses its target
-# against the floor (the median ratio), or when MARQUIL's peak RSS reaches
-# 2 MiB or differs between cases by more than 256 KiB.
+# The pty case runs every program under script, with a pseudo-terminal as
+# its controlling terminal, where MARQUIL's key test is live.
+#
+# MARQUIL runs twice in a round: as it is, and with every fallocate call
+# refused, as on a filesystem that cannot set room aside for its output,
+# which shows what the room is worth. The four runs of a round follow one
+# another, in the order MARQUIL, MARQUIL without room, floor, cat in odd
+# rounds and the other way round in even ones, so that a change in the
+# machine's load falls on all of them alike. Each round gives MARQUIL's
+# time over each yardstick's time; the first table shows the median of
+# those ratios over ROUNDS rounds (7 by default) and their range, the
+# second the median seconds. The exit status is 1 when a case misses its
+# target against the floor (the median ratio of MARQUIL as it is), or when
+# MARQUIL's peak RSS reaches 2 MiB or differs between cases by more than
+# 256 KiB.
 #
 # Every program runs with address-space randomisation off. The RSS figures
 # count as the same within 256 KiB: the kernel keeps its resident page
@@ -167,17 +175,21 @@ time_case() {
   ((bytes > largest_output)) && largest_output=$bytes
   sync
 
-  local -a m_secs=() f_secs=() c_secs=() m_rss=() to_floor=() to_cat=()
-  local i program r secs rss m f c
+  local -a m_secs=() n_secs=() f_secs=() c_secs=() m_rss=() to_floor=() bare_to_floor=() to_cat=()
+  local i program r secs rss m n f c
   for ((i = 0; i < runs; i++)); do
-    local order=(marquil floor cat)
-    ((i % 2 == 0)) || order=(cat floor marquil)
+    local order=(marquil bare floor cat)
+    ((i % 2 == 0)) || order=(cat floor bare marquil)
     for program in "${order[@]}"; do
       case $program in
         marquil)
           r=$(timed_run "$bytes" "$mode" "${session[@]}" -- "$marquil" "$input" "$out" "$@")
           read -r m rss <<<"$r"
           m_rss+=("$rss")
+          ;;
+        bare)
+          r=$(timed_run "$bytes" "$mode" "${session[@]}" --refuse-fallocate -- "$marquil" "$input" "$out" "$@")
+          read -r n _ <<<"$r"
           ;;
         floor)
           r=$(timed_run "$bytes" "$mode" "${session[@]}" -- "$floor" "$bytes" "$out")
@@ -190,8 +202,8 @@ time_case() {
       esac
     done
     rm -f "$out"
-    m_secs+=("$m") f_secs+=("$f") c_secs+=("$c")
-    to_floor+=("$(quotient "$m" "$f")") to_cat+=("$(quotient "$m" "$c")")
+    m_secs+=("$m") n_secs+=("$n") f_secs+=("$f") c_secs+=("$c")
+    to_floor+=("$(quotient "$m" "$f")") bare_to_floor+=("$(quotient "$n" "$f")") to_cat+=("$(quotient "$m" "$c")")
   done
   rm -f "$ref"
 
@@ -203,16 +215,17 @@ time_case() {
   awk -v r="$floor_median" -v t="$target" 'BEGIN { exit !(r <= t) }' ||
     missed+=("$name, $(size_text "$input"): $floor_median times the floor, target $target")
   ratio_rows+=("$(ratio_row "$name" "$(size_text "$input")" "$bytes" "$(spread "${to_floor[@]}")" "$target" \
-    "$(spread "${to_cat[@]}")" "$rss_median")")
-  time_rows+=("$(time_row "$name" "$(size_text "$input")" "$(median "${m_secs[@]}")" "$(median "${f_secs[@]}")" \
-    "$(median "${c_secs[@]}")")")
+    "$(spread "${bare_to_floor[@]}")" "$(spread "${to_cat[@]}")" "$rss_median")")
+  time_rows+=("$(time_row "$name" "$(size_text "$input")" "$(median "${m_secs[@]}")" "$(median "${n_secs[@]}")" \
+    "$(median "${f_secs[@]}")" "$(median "${c_secs[@]}")")")
 }
 
-# case, input, output bytes, ratio to the floor, its target, ratio to cat,
-# MARQUIL's peak RSS
-ratio_row() { printf '| %-28s | %-6s | %12s | %-16s | %6s | %-16s | %7s |\n' "$@"; }
-# case, input, seconds of MARQUIL, the floor and cat
-time_row() { printf '| %-28s | %-6s | %9s | %9s | %9s |\n' "$@"; }
+# case, input, output bytes, ratio to the floor, its target, the same
+# without room, ratio to cat, MARQUIL's peak RSS
+ratio_row() { printf '| %-28s | %-6s | %12s | %-16s | %6s | %-16s | %-16s | %7s |\n' "$@"; }
+# case, input, seconds of MARQUIL, of MARQUIL without room, of the floor
+# and of cat
+time_row() { printf '| %-28s | %-6s | %9s | %9s | %9s | %9s |\n' "$@"; }
 
 size_text() { echo "$(($(stat -c %s "$1") / 1048576)) MiB"; }
 
@@ -248,14 +261,15 @@ echo "load average $load_before before, $load_after after; largest output $large
 echo
 echo "MARQUIL's time over each yardstick's: the median of the rounds (least-greatest)"
 echo
-ratio_row case input "output bytes" "x floor" target "x cat" "RSS KiB"
-ratio_row "$(printf -- '-%.0s' {1..28})" ------ ------------ ---------------- ------ ---------------- -------
+ratio_row case input "output bytes" "x floor" target "no room: x floor" "x cat" "RSS KiB"
+ratio_row "$(printf -- '-%.0s' {1..28})" ------ ------------ ---------------- ------ ---------------- \
+  ---------------- -------
 printf '%s\n' "${ratio_rows[@]}"
 echo
 echo "Median seconds"
 echo
-time_row case input MARQUIL floor cat
-time_row "$(printf -- '-%.0s' {1..28})" ------ --------- --------- ---------
+time_row case input MARQUIL "no room" floor cat
+time_row "$(printf -- '-%.0s' {1..28})" ------ --------- --------- --------- ---------
 printf '%s\n' "${time_rows[@]}"
 ((largest_output < background)) ||
   missed+=("an output of $largest_output bytes passes the dirty background threshold ($background bytes)")
