@@ -81,8 +81,8 @@ constexpr std::string_view closing_sequence = "\x1b[0m\x1b[25;80H";
 // is written: what the output stream holds so far (the opening sequence and
 // the title), one step for every two bytes of the input, and the closing
 // sequence. Only a disk file fed from a regular file, whose size is known,
-// asks. A byte 26 or a key that ends the run sooner leaves room unused,
-// which the close gives back.
+// asks. A byte 26, a key or a failure that ends the run sooner leaves room
+// unused, which the close or the end of the process gives back.
 void reserve_output_room() {
   const rt::TextStream& out = state.output_stream;
   if (out.device || out.mode != rt::Mode::writing || rt::pending_io_result != 0) return;
