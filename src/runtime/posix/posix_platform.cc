@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "runtime/device_name.h"
+#include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/image.h"
 #include "runtime/posix/system_line.h"
@@ -166,9 +167,20 @@ std::uint16_t PosixPlatform::close(int handle) {
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) console_.detach();
   std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
+  disk_reservation::give_back(handle);
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);
   return 0;
+}
+
+std::optional<std::uint64_t> PosixPlatform::regular_file_left(int handle) {
+  return disk_reservation::regular_file_left(handle);
+}
+
+// Only for a file opened here: a standard output is the shell's file, maybe
+// shared with others, and is never cut back to its size.
+void PosixPlatform::reserve(int handle, std::uint64_t bytes) {
+  if (handle > 2) disk_reservation::reserve(handle, bytes);
 }
 
 OpenResult PosixPlatform::open_screen() {
@@ -207,6 +219,7 @@ void PosixPlatform::write_standard_output(std::string_view bytes) {
 }
 
 void PosixPlatform::exit_process(int code) {
+  disk_reservation::give_back_all();
   terminal::restore();
   std::exit(code);
 }

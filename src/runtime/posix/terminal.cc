@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "runtime/posix/disk_reservation.h"
+
 // Everything here may run inside a signal handler, so it keeps to
 // async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, getpgrp,
-// sigaction, sigprocmask, raise, write, _exit) and to flags of type
-// volatile sig_atomic_t.
+// sigaction, sigprocmask, raise, write, _exit, and the disk room's
+// give_back_all) and to flags of type volatile sig_atomic_t.
 
 namespace marquil::rt::terminal {
 
@@ -114,20 +116,24 @@ void handle(int sig, void (*fn)(int), int flags) {
 
 void on_input(int) { input_arrived = 1; }
 
-// Ctrl-C: the settings back, and exit code 255 without a word.
+// Ctrl-C: the settings back, the unused room on the disk too, and exit
+// code 255 without a word.
 void on_interrupt(int) {
   put_back();
+  disk_reservation::give_back_all();
   _exit(255);
 }
 
-// SIGTERM, SIGHUP and Ctrl-\: the settings back, then the signal's own
-// default action, so the parent sees the process end by that signal.
+// SIGTERM, SIGHUP and Ctrl-\: the settings and the unused room on the disk
+// back, then the signal's own default action, so the parent sees the
+// process end by that signal.
 // SA_RESETHAND has made the action the default one already, and
 // SA_NODEFER lets the raise act at once.
 void on_termination(int sig) {
   int saved_errno = errno;
   put_back();
   released = 1;
+  disk_reservation::give_back_all();
   raise(sig);
   errno = saved_errno;
 }
