@@ -1,22 +1,30 @@
 // Runs one command and reports its wall time and peak resident set size.
 //
-//   measure [--setsid] [--fixed-addresses] [--stdout FILE] [--report FILE]
-//           -- PROGRAM ARGS...
+//   measure [--setsid] [--fixed-addresses] [--refuse-fallocate]
+//           [--stdout FILE] [--report FILE] -- PROGRAM ARGS...
 //
 // --setsid starts the command in a session of its own, so it has no
 // controlling terminal; --fixed-addresses turns address-space randomisation
 // off for it, so that its peak RSS does not vary from run to run with where
-// the shared libraries land; --stdout sends its standard output to FILE (created
-// or emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS", goes to FILE or
-// to standard error. The time is taken around fork and wait, so it includes
-// the exec and the exit of the command, as a shell's `time` does.
+// the shared libraries land; --refuse-fallocate makes every fallocate call
+// of the command fail with EOPNOTSUPP, as on a filesystem that cannot set
+// room aside (a seccomp filter); --stdout sends its standard output to FILE
+// (created or emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS", goes
+// to FILE or to standard error. The time is taken around fork and wait, so
+// it includes the exec and the exit of the command, as a shell's `time`
+// does.
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/personality.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,9 +38,22 @@ double now() {
 }
 
 int usage() {
-  std::fputs("usage: measure [--setsid] [--fixed-addresses] [--stdout FILE] [--report FILE] -- PROGRAM ARGS...\n",
-             stderr);
+  std::fputs(
+      "usage: measure [--setsid] [--fixed-addresses] [--refuse-fallocate] [--stdout FILE] [--report FILE]"
+      " -- PROGRAM ARGS...\n",
+      stderr);
   return 2;
+}
+
+bool refuse_fallocate() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace
@@ -40,6 +61,7 @@ int usage() {
 int main(int argc, char** argv) {
   bool new_session = false;
   bool fixed_addresses = false;
+  bool no_fallocate = false;
   const char* out = nullptr;
   const char* report = nullptr;
   int i = 1;
@@ -52,6 +74,8 @@ int main(int argc, char** argv) {
       new_session = true;
     } else if (std::strcmp(argv[i], "--fixed-addresses") == 0) {
       fixed_addresses = true;
+    } else if (std::strcmp(argv[i], "--refuse-fallocate") == 0) {
+      no_fallocate = true;
     } else if (std::strcmp(argv[i], "--stdout") == 0 && i + 1 < argc) {
       out = argv[++i];
     } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
@@ -71,6 +95,7 @@ int main(int argc, char** argv) {
   if (pid == 0) {
     if (new_session && setsid() < 0) _exit(126);
     if (fixed_addresses && personality(ADDR_NO_RANDOMIZE) < 0) _exit(126);
+    if (no_fallocate && !refuse_fallocate()) _exit(126);
     if (out != nullptr) {
       int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0 || dup2(fd, 1) < 0) _exit(126);

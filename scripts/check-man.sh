@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Fails when a manual page makes groff or man warn: every warning groff knows
 # (-ww), through tbl, once as groff itself formats the page and once as man
-# shows it on an 80-column terminal.
+# shows it on an 80-column terminal. groff gets a gzip-compressed page
+# unpacked; man reads it as it is.
 set -uo pipefail
 page=$1
+source=$page
+if [[ $page == *.gz ]]; then
+  source=$(mktemp)
+  trap 'rm -f "$source"' EXIT
+  gzip -dc "$page" >"$source" || exit 1
+fi
 status=0
 check() {
   local what=$1
@@ -15,6 +22,6 @@ check() {
     status=1
   fi
 }
-check groff groff -ww -t -man -Tutf8 -z "$page"
+check groff groff -ww -t -man -Tutf8 -z "$source"
 check man env MANWIDTH=80 man --warnings -l "$page"
 exit $status

@@ -1,17 +1,58 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing,
-# "bench", benchmarking or "docs", drawing the README's picture) MARQUIL
-# needs, where they are missing.
+# "bench", benchmarking, "package", making the Debian package or "docs",
+# drawing the README's pictures) MARQUIL needs, where they are missing. On
+# a system without apt-get it installs nothing: it checks that the tools
+# are there and names those that are not.
 set -euo pipefail
 
 packages=(cmake g++ make)
 case "${1:-build}" in
-  test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format less pv) ;;
+  test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format)
+    packages+=(dpkg-dev file lintian less pv) ;;
   bench) packages+=(util-linux bsdutils time) ;;
-  docs) packages+=(util-linux ansilove) ;;
+  package) packages+=(dpkg-dev file) ;;
+  docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench|docs]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|package|docs]" >&2; exit 2 ;;
 esac
+
+# Without apt-get, what shows that a package is there: a command on the
+# PATH, or "pc:NAME", a library that pkg-config knows. A package not named
+# here is there when a command of its own name is.
+declare -A provides=(
+  [libgtest-dev]=pc:gtest
+  [libvterm-dev]=pc:vterm
+  [util-linux]=setsid
+  [bsdutils]=script
+  [groff-base]=groff
+  [man-db]=man
+  [locales]=locale
+  [time]=/usr/bin/time
+  [dpkg-dev]=dpkg-shlibdeps
+  [netpbm]=pngtopam
+)
+
+# Says what is lacking of a package, or nothing when it is there.
+lacks() {
+  local check=${provides[$1]:-$1}
+  case $check in
+    pc:*) pkg-config --exists "${check#pc:}" 2>/dev/null || echo "pkg-config finds no ${check#pc:}" ;;
+    *) command -v "$check" >/dev/null || echo "no $check command" ;;
+  esac
+}
+
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  missing=()
+  for p in "${packages[@]}"; do
+    lack=$(lacks "$p")
+    [ -z "$lack" ] || missing+=("$p ($lack)")
+  done
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  echo "$0: there is no apt-get to install what is missing; install these packages:" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,5 +63,5 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"

@@ -1,5 +1,8 @@
 #include "driver/setup.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "driver/report.h"
@@ -9,6 +12,7 @@
 #include "runtime/random.h"
 #include "runtime/text_to_number.h"
 #include "runtime/words.h"
+#include "ticker/ticker.h"
 #include "title/drop.h"
 #include "title/standard.h"
 
@@ -88,6 +92,27 @@ void write_opening_sequence() {
   rt::io_check();
 }
 
+constexpr std::string_view closing_sequence = "\x1b[0m\x1b[25;80H";
+
+// Room on the disk for the whole stream, asked for before its first block
+// is written: what the output stream holds so far (the opening sequence and
+// the title), one step for every two bytes of the input, and the closing
+// sequence. Only a disk file fed from a regular file, whose size is known,
+// asks. A byte 26, a key or a failure that ends the run sooner leaves room
+// unused, which the close or the end of the process gives back.
+void reserve_output_room() {
+  const rt::TextStream& out = state.output_stream;
+  if (out.device || out.mode != rt::Mode::writing || rt::pending_io_result != 0) return;
+  std::optional<std::uint64_t> left = rt::platform().regular_file_left(state.input_stream.handle);
+  if (!left) return;
+  const std::uint64_t input = *left + rt::input_held(state.input_stream).size();
+  const std::uint64_t steps = input / 2 + input % 2;
+  const std::uint64_t fixed = rt::output_held(out) + closing_sequence.size();
+  const std::uint64_t step = step_size();
+  if (steps > (std::numeric_limits<std::uint64_t>::max() - fixed) / step) return;  // room on no disk
+  rt::platform().reserve(out.handle, fixed + steps * step);
+}
+
 }  // namespace
 
 std::string_view command_word(std::size_t n) {
@@ -136,11 +161,12 @@ void set_up() {
     draw_title_drop();
   else
     draw_title_standard();
+  reserve_output_room();
   state.bar.assign(std::string_view("                                        ", bar_width));
 }
 
 void finish() {
-  rt::write_text(state.output_stream, "\x1b[0m\x1b[25;80H");
+  rt::write_text(state.output_stream, closing_sequence);
   rt::end_write(state.output_stream);
   rt::io_check();
   rt::close(state.input_stream);

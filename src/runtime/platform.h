@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ class Platform {
   virtual std::uint16_t write(int handle, const char* data, std::size_t size) = 0;
   virtual std::uint16_t close(int handle) = 0;
 
+  // Room on the disk. The bytes left to read from the regular file open on
+  // this handle; nothing for anything else, whose size is not known.
+  virtual std::optional<std::uint64_t> regular_file_left(int /*handle*/) { return std::nullopt; }
+  // Asks for room on the disk for this many more bytes to come to the file
+  // open for writing on this handle. A hint only: a refusal changes
+  // nothing, and what is not used is given back at the close or on the way
+  // out of the process.
+  virtual void reserve(int /*handle*/, std::uint64_t /*bytes*/) {}
+
   // The screen stream: where the runtime's own standard output goes.
   virtual OpenResult open_screen() = 0;
   // Set-up clears the local screen once both files are open; from there on
@@ -57,6 +67,11 @@ class Platform {
   // runs at every step, so the platform is asked only while its input flag
   // is up: a step in which nothing has arrived costs no call at all.
   bool key_waiting() { return *input_flag_ != 0 && poll_key(); }
+  // The input flag itself, for a loop that runs many steps: a copy of this
+  // pointer in a local stays in a register, where input_flag_ would be
+  // loaded again after every byte the loop stores. While the flag is down,
+  // key_waiting() is false.
+  const volatile sig_atomic_t* input_flag() const { return input_flag_; }
 
   virtual TimeOfDay time_of_day() = 0;
   // Word 0 of the command line, and the words the user typed after it.

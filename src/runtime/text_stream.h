@@ -120,6 +120,8 @@ inline std::size_t output_room(const TextStream& s) {
   if (pending_io_result != 0 || s.mode != Mode::writing || s.device) return 0;
   return s.size - s.end - 1;
 }
+// The bytes a writing stream holds and has not written out.
+inline std::size_t output_held(const TextStream& s) { return s.mode == Mode::writing ? s.end : 0; }
 // Where bytes added go, and the count of those added there.
 inline char* output_at(TextStream& s) { return s.buffer + s.end; }
 inline void add_output(TextStream& s, std::size_t n) { s.end += n; }

@@ -1,6 +1,8 @@
 #include "ticker/ticker.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/state.h"
@@ -103,6 +105,42 @@ bool run_step(rt::Platform& local, const FancyHead& fancy_head) {
   return true;
 }
 
+// Sixteen bytes as one value, which a loop keeps in a vector register and
+// stores in one go.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+
+Bytes16 load16(const char* from) {
+  Bytes16 v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+void store16(char* to, Bytes16 v) { std::memcpy(to, &v, sizeof v); }
+static_assert(plain_head.size() == sizeof(Bytes16) && FancyHead::size == sizeof(Bytes16) + 4);
+
+// CR shows as the asterisk and LF as the space, sixteen bytes at a time:
+// each is raised by the distance to what it shows as.
+void map_shown(const char* from, std::size_t n, char* to) {
+  std::size_t i = 0;
+  for (; i + sizeof(Bytes16) <= n; i += sizeof(Bytes16)) {
+    Bytes16 v = load16(from + i);
+    Bytes16 cr = v == '\r', lf = v == '\n';
+    store16(to + i, v + (cr & ('*' - '\r')) + (lf & (' ' - '\n')));
+  }
+  for (; i < n; ++i) to[i] = shown(from[i]);
+}
+
+// The steps that come before the end of the input in a run of pairs: a
+// byte 26 that stands first in a pair ends the input there. One scan.
+std::size_t steps_before_end(const char* pairs, std::size_t steps) {
+  const char* const end = pairs + 2 * steps;
+  for (const char* p = pairs;; ++p) {
+    p = static_cast<const char*>(std::memchr(p, rt::end_of_text, static_cast<std::size_t>(end - p)));
+    if (p == nullptr) return steps;
+    auto at = static_cast<std::size_t>(p - pairs);
+    if (at % 2 == 0) return at / 2;  // one second in its pair is shown
+  }
+}
+
 // The steps that need no I/O at all: while the input buffer holds both
 // characters of a step, and the output is a disk file whose buffer has room
 // for everything the step writes, no read, write or end of a write group can
@@ -121,52 +159,65 @@ class BufferedSteps {
     rt::TextStream& in = state.input_stream;
     rt::TextStream& out = state.output_stream;
     const std::size_t pacing_size = 2 * std::size_t{pacing_units()};
-    const std::size_t step_size = (state.fancy_mode ? fancy_step_size : plain_step_size) + pacing_size;
+    const std::size_t step = step_size();
     const std::string_view held = rt::input_held(in);
-    const std::size_t steps = std::min({held.size() / 2, rt::output_room(out) / step_size, max_steps});
+    const std::size_t steps = std::min({held.size() / 2, rt::output_room(out) / step, max_steps});
     if (steps == 0) return true;
+    const std::size_t ahead = steps_before_end(held.data(), steps);
 
     std::memcpy(window_, state.bar.data(), bar_width);
-    const char* from = held.data();
-    for (std::size_t i = 0; i < 2 * steps; ++i) window_[bar_width + i] = shown(from[i]);
-
-    char* const to = rt::output_at(out);
+    map_shown(held.data(), 2 * ahead, window_ + bar_width);
+    const Loop loop{local, local.input_flag(), fancy_head, rt::output_at(out), pacing_size};
     // One loop for each mode, with pacing and without.
-    Outcome r = pacing_size != 0
-                    ? (state.fancy_mode ? run_steps<true, true>(local, fancy_head, from, steps, to, pacing_size)
-                                        : run_steps<false, true>(local, fancy_head, from, steps, to, pacing_size))
-                    : (state.fancy_mode ? run_steps<true, false>(local, fancy_head, from, steps, to, 0)
-                                        : run_steps<false, false>(local, fancy_head, from, steps, to, 0));
-    if (r.steps != 0) {
-      std::memcpy(state.bar.data(), window_ + 2 * r.steps, bar_width);
+    const std::size_t run =
+        pacing_size != 0
+            ? (state.fancy_mode ? run_steps<true, true>(loop, ahead) : run_steps<false, true>(loop, ahead))
+            : (state.fancy_mode ? run_steps<true, false>(loop, ahead) : run_steps<false, false>(loop, ahead));
+    if (run != 0) {
+      std::memcpy(state.bar.data(), window_ + 2 * run, bar_width);
       state.ticker_chars[0] = state.bar[bar_width - 2];
       state.ticker_chars[1] = state.bar[bar_width - 1];
     }
-    rt::take_input(in, 2 * r.steps);
-    rt::add_output(out, r.steps * step_size);
-    return !r.stop;
+    rt::take_input(in, 2 * run);
+    rt::add_output(out, run * step);
+    // Short of the steps the buffers allow: a key, or the end of the input.
+    return run == steps;
   }
 
  private:
-  struct Outcome {
-    std::size_t steps;  // the steps run
-    bool stop;          // the end of the input, or a key
+  struct Loop {
+    rt::Platform& local;
+    const volatile sig_atomic_t* key_flag;
+    const FancyHead& fancy_head;
+    char* to;
+    std::size_t pacing_size;
   };
 
+  // Runs up to this many steps from the window; returns the count run,
+  // fewer when a key is waiting. The fixed parts of a step are loaded once
+  // into locals that the compiler keeps in registers, and each is written
+  // with as few stores as its size allows: a plain step is its 16-byte
+  // head and a slice of the window, a fancy one its head in a 16-byte and a
+  // 4-byte store, then the pair.
   template <bool fancy, bool paced>
-  Outcome run_steps(rt::Platform& local, const FancyHead& fancy_head, const char* from, std::size_t steps, char* to,
-                    std::size_t pacing_size) const {
-    for (std::size_t i = 0; i < steps; ++i) {
-      if (from[2 * i] == rt::end_of_text) return {i, true};
-      if (local.key_waiting()) return {i, true};
-      const char* after = window_ + 2 * i + 2;  // the state.bar after this step
+  std::size_t run_steps(const Loop& loop, std::size_t steps) const {
+    const volatile sig_atomic_t* const key_flag = loop.key_flag;
+    const Bytes16 head = load16(fancy ? loop.fancy_head.bytes : plain_head.data());
+    std::uint32_t head_end;
+    std::memcpy(&head_end, loop.fancy_head.bytes + sizeof head, sizeof head_end);
+    const std::size_t pacing_size = loop.pacing_size;
+    char* to = loop.to;
+    const char* const first = window_ + 2;  // the bar after the first step
+    const char* const last = first + 2 * steps;
+    for (const char* bar = first; bar != last; bar += 2) {
+      if (*key_flag != 0 && loop.local.key_waiting()) return static_cast<std::size_t>(bar - first) / 2;
+      store16(to, head);
       if constexpr (fancy) {
-        std::memcpy(to, fancy_head.bytes, FancyHead::size);
-        std::memcpy(to + FancyHead::size, after + bar_width - 2, 2);
+        std::memcpy(to + sizeof head, &head_end, sizeof head_end);
+        std::memcpy(to + FancyHead::size, bar + bar_width - 2, 2);
         to += fancy_step_size;
       } else {
-        std::memcpy(to, plain_head.data(), plain_head.size());
-        std::memcpy(to + plain_head.size(), after, bar_width);
+        std::memcpy(to + sizeof head, bar, bar_width);
         to += plain_step_size;
       }
       if constexpr (paced) {
@@ -174,7 +225,7 @@ class BufferedSteps {
         to += pacing_size;
       }
     }
-    return {steps, false};
+    return steps;
   }
 
   static constexpr std::size_t max_steps = input_buffer_size / 2;
@@ -182,6 +233,10 @@ class BufferedSteps {
 };
 
 }  // namespace
+
+std::size_t step_size() {
+  return (state.fancy_mode ? fancy_step_size : plain_step_size) + 2 * std::size_t{pacing_units()};
+}
 
 void run_ticker() {
   static BufferedSteps buffered;

@@ -1,7 +1,10 @@
 #include "support/child.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -12,11 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -138,19 +143,41 @@ rlimit leave_spare_files(pid_t pid, int spare) {
 }
 
 // Standard output is a packet pipe of one slot that already holds a packet,
-// so the program blocks in its first write. The limit is lowered there; our
-// packet is taken out, which lets that write through and fills the slot
-// again, so the program blocks in its second write, where the limit is put
-// back. The sanitizers' runtime opens descriptors of its own when it first
-// meets a type, at exit too, and finds them there.
-void squeeze_files_between_writes(pid_t pid, int out_fd, int spare) {
+// so the program blocks in its first write, where at_first runs. Our packet
+// is taken out, which lets that write through and fills the slot again, so
+// the program blocks in its second write, where at_second runs.
+void hold_at_two_writes(pid_t pid, int out_fd, const std::function<void()>& at_first,
+                        const std::function<void()>& at_second) {
   long first = wait_for_blocked_write(pid, -1);
   if (first < 0) return;
-  rlimit old = leave_spare_files(pid, spare);
+  at_first();
   char packet[4096];
   if (::read(out_fd, packet, sizeof packet) != 1) throw std::runtime_error("gate packet");
-  wait_for_blocked_write(pid, first);
-  ::prlimit(pid, RLIMIT_NOFILE, &old, nullptr);
+  if (wait_for_blocked_write(pid, first) >= 0) at_second();
+}
+
+// The limit is lowered between the first two writes and put back once
+// the second is reached or the program has ended. The sanitizers' runtime
+// opens descriptors of its own when it first meets a type, at exit too,
+// and finds them there.
+void squeeze_files_between_writes(pid_t pid, int out_fd, int spare) {
+  std::optional<rlimit> old;
+  hold_at_two_writes(
+      pid, out_fd, [&] { old = leave_spare_files(pid, spare); }, [] {});
+  if (old) ::prlimit(pid, RLIMIT_NOFILE, &*old, nullptr);
+}
+
+// fallocate fails with this errno from here on, across exec too.
+void refuse_fallocate(int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    child_fail("seccomp\n");
 }
 
 }  // namespace
@@ -159,7 +186,8 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
   bool capture_out = o.stdout_path.empty() && !o.close_stdout;
   bool squeeze = capture_out && o.spare_files_after_first_write >= 0;
-  int out_flags = O_CLOEXEC | (o.stdout_writes || squeeze ? O_DIRECT : 0);
+  bool hold = capture_out && o.at_second_write;
+  int out_flags = O_CLOEXEC | (o.stdout_writes || squeeze || hold ? O_DIRECT : 0);
   if (capture_out && o.stdout_socket) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out_pipe) != 0) throw std::runtime_error("socketpair");
   } else if (capture_out && ::pipe2(out_pipe, out_flags) != 0) {
@@ -169,7 +197,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   if (o.stdin_path.empty() && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   // A child that leaves its input unread must not end the test with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
-  if (squeeze) {
+  if (squeeze || hold) {
     ::fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);
     if (::write(out_pipe[1], "g", 1) != 1) throw std::runtime_error("gate packet");
   }
@@ -210,6 +238,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
       rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (o.refuse_fallocate != 0) refuse_fallocate(o.refuse_fallocate);
     ::execv(argv[0], argv.data());
     child_fail("exec\n");
   }
@@ -229,6 +258,9 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
     });
   }
   if (squeeze) squeeze_files_between_writes(pid, out_pipe[0], o.spare_files_after_first_write);
+  if (hold)
+    hold_at_two_writes(
+        pid, out_pipe[0], [] {}, [&] { o.at_second_write(pid); });
   RunResult r;
   drain(pid, capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes,
         now_ms() + std::int64_t{o.timeout_seconds} * 1000);

@@ -2,6 +2,7 @@
 // controlling terminal, and collects what it wrote and how it ended.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct RunOptions {
   // A child still running after this many seconds is killed (RunResult::
   // signal is then SIGKILL), so that a run that hangs fails its test.
   int timeout_seconds = 120;
+  // Nonzero: every fallocate call fails with this errno, as on a filesystem
+  // that cannot set room aside (a seccomp filter, which also sets the
+  // no-new-privileges flag).
+  int refuse_fallocate = 0;
+  // Standard output is a pipe that holds the program at its first write and
+  // again at its second; this runs while it is held at the second, with its
+  // pid, and then the write goes through.
+  std::function<void(int pid)> at_second_write;
 };
 
 struct RunResult {

@@ -40,6 +40,16 @@ rt::OpenResult FakePlatform::open_read(std::string_view name) { return open(name
 
 rt::OpenResult FakePlatform::open_write(std::string_view name) { return open(name, "<stdout>", stdout_open, true); }
 
+std::optional<std::uint64_t> FakePlatform::regular_file_left(int handle) {
+  const Open& h = handles_.at(static_cast<std::size_t>(handle));
+  if (h.file == nullptr || h.file->device) return std::nullopt;
+  return h.file->bytes.size() - h.read_pos;
+}
+
+void FakePlatform::reserve(int handle, std::uint64_t bytes) {
+  handles_.at(static_cast<std::size_t>(handle)).file->reserved.push_back(bytes);
+}
+
 rt::OpenResult FakePlatform::open_screen() {
   handles_.push_back({&screen, 0, true, "<screen>"});
   return {static_cast<int>(handles_.size() - 1), 0, true};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,14 @@ namespace marquil::test {
 struct FakeFile {
   std::string bytes;
   bool device = false;
-  std::vector<std::string> writes;     // one entry per write call, in order
-  std::uint16_t open_result = 0;       // nonzero: opening fails with it
-  std::size_t write_limit = SIZE_MAX;  // a write that goes past this many bytes fails
-  std::uint16_t write_result = 101;    // with this result
-  std::uint16_t read_result = 0;       // nonzero: reads fail with it,
-  std::size_t read_limit = 0;          // once this many bytes have been read
-  std::uint16_t close_result = 0;      // nonzero: closing fails with it
+  std::vector<std::string> writes;      // one entry per write call, in order
+  std::uint16_t open_result = 0;        // nonzero: opening fails with it
+  std::size_t write_limit = SIZE_MAX;   // a write that goes past this many bytes fails
+  std::uint16_t write_result = 101;     // with this result
+  std::uint16_t read_result = 0;        // nonzero: reads fail with it,
+  std::size_t read_limit = 0;           // once this many bytes have been read
+  std::uint16_t close_result = 0;       // nonzero: closing fails with it
+  std::vector<std::uint64_t> reserved;  // the room asked for on the disk, in order
 };
 
 struct ProcessExit {
@@ -62,6 +64,9 @@ class FakePlatform final : public rt::Platform {
   rt::ReadResult read(int handle, char* buffer, std::size_t size) override;
   std::uint16_t write(int handle, const char* data, std::size_t size) override;
   std::uint16_t close(int handle) override;
+  // A file that is no device is a regular file, and its room is recorded.
+  std::optional<std::uint64_t> regular_file_left(int handle) override;
+  void reserve(int handle, std::uint64_t bytes) override;
   rt::OpenResult open_screen() override;
   void clear_screen() override {
     ++screen_clears;

@@ -162,6 +162,50 @@ TEST(Sequence, DiskOutputIsWrittenOnlyAtTheClose) {
   EXPECT_EQ(out.bytes.substr(out.bytes.size() - closing_sequence.size()), closing_sequence);
 }
 
+// Room on the disk is asked for once, before the first block: the size of
+// the whole stream when the input runs to its end.
+TEST(DiskRoom, AskedForTheWholeStreamOfADiskFileFedFromARegularFile) {
+  struct Case {
+    const char* line;
+    std::string input;
+    std::size_t unused;  // bytes of the room that the run leaves unused
+  };
+  std::string long_text;
+  while (long_text.size() < 40001) long_text += "Over the hills and far away.\r\n";
+  long_text.resize(40001);
+  const Case cases[] = {
+      {"in out", "Hello", 0},
+      {"in out 4 /F", "Hello!", 0},
+      {"in out 600 /D", long_text, 0},  // past the edges of both buffers
+      {"in out",
+       "AB\x1a"
+       "CDEFG",
+       3 * 56},  // a byte 26 ends the run 3 steps early
+      {"in out", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakePlatform p;
+    p.line = c.line;
+    p.files["in"].bytes = c.input;
+    ASSERT_EQ(run(p), 0);
+    const FakeFile& out = p.files["out"];
+    EXPECT_EQ(out.reserved, (std::vector<std::uint64_t>{out.bytes.size() + c.unused}));
+  }
+}
+
+TEST(DiskRoom, NotAskedForWithoutADiskFileOrWithoutARegularFileToFeedIt) {
+  for (bool device_output : {false, true}) {
+    FakePlatform p;
+    p.line = "in out";
+    p.files["in"].bytes = "Hello";
+    p.files["in"].device = !device_output;
+    p.files["out"].device = device_output;
+    ASSERT_EQ(run(p), 0);
+    EXPECT_TRUE(p.files["out"].reserved.empty()) << device_output;
+  }
+}
+
 TEST(Sequence, FailedWritesAndClosesEndTheRunWithARuntimeError) {
   struct Case {
     const char* what;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "runtime/device_name.h"
+#include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/image.h"
 #include "runtime/posix/system_line.h"
@@ -205,9 +206,20 @@ std::uint16_t PosixPlatform::close(int handle) {
     console_.detach();
     terminal::choose_farewell(0);
   }
+  disk_reservation::give_back(handle);
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);
   return 0;
+}
+
+std::optional<std::uint64_t> PosixPlatform::regular_file_left(int handle) {
+  return disk_reservation::regular_file_left(handle);
+}
+
+// Only for a file opened here: a standard output is the shell's file, maybe
+// shared with others, and is never cut back to its size.
+void PosixPlatform::reserve(int handle, std::uint64_t bytes) {
+  if (handle > 2) disk_reservation::reserve(handle, bytes);
 }
 
 OpenResult PosixPlatform::open_screen() {
@@ -257,6 +269,7 @@ void PosixPlatform::write_standard_output(std::string_view bytes) {
 }
 
 void PosixPlatform::exit_process(int code) {
+  disk_reservation::give_back_all();
   terminal::restore();
   std::exit(code);
 }

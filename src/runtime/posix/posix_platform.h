@@ -28,6 +28,8 @@ class PosixPlatform final : public Platform {
   ReadResult read(int handle, char* buffer, std::size_t size) override;
   std::uint16_t write(int handle, const char* data, std::size_t size) override;
   std::uint16_t close(int handle) override;
+  std::optional<std::uint64_t> regular_file_left(int handle) override;
+  void reserve(int handle, std::uint64_t bytes) override;
 
   OpenResult open_screen() override;
   void clear_screen() override;

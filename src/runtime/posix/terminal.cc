@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "runtime/posix/disk_reservation.h"
+
 // Everything here may run inside a signal handler, so it keeps to
 // async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, getpgrp,
-// sigaction, sigprocmask, raise, write, _exit) and to flags of type
-// volatile sig_atomic_t.
+// sigaction, sigprocmask, raise, write, _exit, and the disk room's
+// give_back_all) and to flags of type volatile sig_atomic_t.
 
 namespace marquil::rt::terminal {
 
@@ -165,11 +167,13 @@ void write_farewell() {
   if (tty >= 0 && choice > 0 && choice < farewell_count) write_all(tty, farewells[choice], farewell_lengths[choice]);
 }
 
-// The way out of every signal that ends the process.
+// The way out of every signal that ends the process: the farewell, the
+// settings, and the room on the disk that the output file did not use.
 void leave() {
   write_farewell();
   put_back();
   released = 1;
+  disk_reservation::give_back_all();
 }
 
 void install(int sig, void (*fn)(int), int flags) {

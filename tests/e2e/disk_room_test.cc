@@ -1,0 +1,126 @@
+// Room on the disk set aside for an output file: the stream is the same
+// whether or not the filesystem gives it, and a run leaves no blocks
+// allocated past the end of its file, however it ends.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "e2e/harness.h"
+
+namespace marquil::test {
+namespace {
+
+// Whether the filesystem under a directory sets room aside at all; where it
+// does not, nothing is ever given back and there is nothing to check.
+bool sets_room_aside(const std::string& dir) {
+  std::string probe = dir + "/probe";
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool done = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return done;
+}
+
+struct Allocation {
+  long long size = -1;
+  long long allocated = -1;     // bytes in the blocks the file holds
+  long long whole_blocks = -1;  // bytes in the blocks its size needs
+};
+
+Allocation allocation_of(const std::string& path) {
+  struct stat st = {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  const long long block = st.st_blksize;
+  return {st.st_size, static_cast<long long>(st.st_blocks) * 512, (st.st_size + block - 1) / block * block};
+}
+
+std::string text(std::size_t size) {
+  std::string s;
+  while (s.size() < size) s += "All work and no play makes Jack a dull boy.\r\n";
+  s.resize(size);
+  return s;
+}
+
+class DiskRoom : public E2E {
+ protected:
+  void SetUp() override {
+    E2E::SetUp();
+    if (!sets_room_aside(dir.path())) GTEST_SKIP() << "the filesystem under " << dir.path() << " sets no room aside";
+  }
+};
+
+// A filesystem that cannot set room aside, or has not that much left, makes
+// no difference to the stream or to how the run ends.
+TEST_P(DiskRoom, StreamIsTheSameWhereTheRoomIsRefused) {
+  dir.write("in.txt", text(100001));
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"in.txt", "out.ans"}, {"in.txt", "out.ans", "4", "/F"}}) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    std::string given;
+    for (int refusal : {0, EOPNOTSUPP, ENOSPC}) {
+      SCOPED_TRACE(refusal);
+      RunOptions o;
+      o.refuse_fallocate = refusal;
+      RunResult r = run(words, o);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.out, echo(words));
+      std::string out = dir.read("out.ans");
+      Allocation a = allocation_of(dir.file("out.ans"));
+      EXPECT_LE(a.allocated, a.whole_blocks);
+      if (refusal == 0) {
+        given = out;
+        continue;
+      }
+      // The title's colours are drawn at random; all after it is fixed.
+      ASSERT_EQ(out.size(), given.size());
+      EXPECT_EQ(out.substr(0, opening_sequence.size()), opening_sequence);
+      const std::size_t ticker = opening_sequence.size() + standard_title_size;
+      EXPECT_TRUE(out.compare(ticker, std::string::npos, given, ticker) == 0);
+    }
+  }
+}
+
+// While the run lasts, the file holds room for the whole stream; a run that
+// ends early gives back what it did not use, whether a block it could not
+// write ends it with a runtime error or Ctrl-C ends it while the error line
+// waits to be written.
+TEST_P(DiskRoom, RunEndedEarlyGivesTheRoomBack) {
+  struct Case {
+    const char* what;
+    int signal;
+    int exit_code;
+  };
+  const Case cases[] = {{"runtime error", 0, 101}, {"Ctrl-C", SIGINT, 255}};
+  const std::size_t block = 32768;
+  dir.write("in.txt", text(65536));
+  const long long stream = 8 + standard_title_size + 65536 / 2 * 56 + 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.file_size_limit = 3 * block;  // the fourth block fails, with EFBIG as on a full disk
+    Allocation held;
+    o.at_second_write = [&](int pid) {  // the first was the echo
+      held = allocation_of(dir.file("out.ans"));
+      if (c.signal != 0) ::kill(pid, c.signal);
+    };
+    RunResult r = run({"in.txt", "out.ans"}, o);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    if (c.signal == 0) {
+      EXPECT_NE(r.out.find("Runtime error 101 at "), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(held.size, 3 * block);
+    EXPECT_GE(held.allocated, stream);
+    Allocation after = allocation_of(dir.file("out.ans"));
+    EXPECT_EQ(after.size, 3 * block);
+    EXPECT_LE(after.allocated, after.whole_blocks);
+  }
+}
+
+MARQUIL_BOTH_BUILDS(DiskRoom);
+
+}  // namespace
+}  // namespace marquil::test
