@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake g++ make)
 case "${1:-build}" in
   test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format)
-    packages+=(dpkg-dev file lintian) ;;
+    packages+=(dpkg-dev file lintian less pv) ;;
   bench) packages+=(util-linux bsdutils time) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;

@@ -35,12 +35,29 @@ void seed_random() {
   rt::random_seed = high << 16 | low;
 }
 
+// Word 0 and every word after it, each followed by a space, in one pass
+// over the line; once the string is full, the words left change nothing.
 void build_command_string() {
-  state.command_string.clear();
-  for (std::size_t n = 0; n <= command_word_count(); ++n) {
-    state.command_string.append(command_word(n));
-    state.command_string.append(' ');
+  String255& s = state.command_string;
+  s.clear();
+  s.append(command_word(0));
+  s.append(' ');
+  rt::for_each_word(line_typed, [&](std::string_view word) {
+    s.append(word);
+    s.append(' ');
+    return s.size() < s.capacity();
+  });
+}
+
+// A command line of one word or none: the usage screen, unless the word is
+// what GNU users and tools ask a program for its help or its version.
+[[noreturn]] void show_usage_or_version() {
+  std::string_view only = command_word(1);
+  if (command_word_count() == 1) {
+    if (only == "--help" || only == "-h") show_usage(0);
+    if (only == "--version" || only == "-V") show_version();
   }
+  show_usage(1);
 }
 
 void echo_command_string() {
@@ -127,7 +144,7 @@ void set_up() {
   load_command_line();
   seed_random();
   if (!open_for_writing(state.console_stream, "")) report_failure(ReportKind::console);
-  if (command_word_count() <= 1) show_usage();
+  if (command_word_count() <= 1) show_usage_or_version();
 
   build_command_string();
   echo_command_string();

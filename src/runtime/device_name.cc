@@ -16,16 +16,17 @@ bool same_letters(std::string_view word, std::string_view upper) {
 
 }  // namespace
 
-std::string Device::path() const {
+std::string Device::path(std::string_view directory) const {
+  std::string p(directory);
   switch (kind) {
     case DeviceKind::console:
-      return "/dev/tty";
+      return p + "/tty";
     case DeviceKind::null:
-      return "/dev/null";
+      return p + "/null";
     case DeviceKind::serial:
-      return "/dev/ttyS" + std::to_string(unit);
+      return p + "/ttyS" + std::to_string(unit);
     case DeviceKind::printer:
-      return "/dev/lp" + std::to_string(unit);
+      return p + "/lp" + std::to_string(unit);
   }
   return {};
 }

@@ -13,9 +13,9 @@ enum class DeviceKind { console, null, serial, printer };
 struct Device {
   DeviceKind kind;
   int unit = 0;  // the port number counted from 0: COM1 is serial 0
-  // The Linux device that stands for it. The console has none here: it is
-  // the controlling terminal, found at open time.
-  std::string path() const;
+  // The Linux device that stands for it, in the given device directory.
+  // The console is the controlling terminal.
+  std::string path(std::string_view directory = "/dev") const;
 };
 
 std::optional<Device> parse_device_name(std::string_view word);

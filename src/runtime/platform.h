@@ -35,7 +35,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // The empty name is standard input for reading, standard output for
-  // writing. Any other name is a device name or a path.
+  // writing; on Linux "-" is too. Any other name is a device name or a path.
   virtual OpenResult open_read(std::string_view name) = 0;
   virtual OpenResult open_write(std::string_view name) = 0;
   // Reads what is there, up to size bytes; a count of 0 is the end.
@@ -55,7 +55,14 @@ class Platform {
 
   // The screen stream: where the runtime's own standard output goes.
   virtual OpenResult open_screen() = 0;
+  // Set-up clears the local screen once both files are open; from there on
+  // the keyboard is the program's and the key test may find keys. A
+  // platform may leave screen and keyboard to another program instead (on
+  // Linux, when the stream is fed through standard output to a reader).
   virtual void clear_screen() = 0;
+  // True when bytes written to the handle reach a terminal that shows
+  // UTF-8, where a code page 437 byte from 128 up shows only as its glyph.
+  virtual bool is_utf8_terminal(int handle) = 0;
   // True when a key is waiting at the local keyboard; takes nothing. It
   // runs at every step, so the platform is asked only while its input flag
   // is up: a step in which nothing has arrived costs no call at all.

@@ -61,21 +61,73 @@ TEST_P(Failure, OpeningsThatFailGiveTheirReport) {
   }
 }
 
-// The same file as input and output, however it is spelled, is refused
-// before anything of it is emptied.
+// The same file as input and output, of any kind and however it is named,
+// is refused before anything is written to it or emptied.
 TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
   const std::string text = "Do not lose me\r\n";
   dir.write("in.txt", text);
   fs::create_symlink("in.txt", dir.file("link.txt"));
   fs::create_hard_link(dir.file("in.txt"), dir.file("hard.txt"));
   fs::create_directory(dir.file("sub"));
-  for (const std::string& spelling :
-       std::vector<std::string>{"./in.txt", "sub/../in.txt", "link.txt", "hard.txt", dir.file("in.txt")}) {
-    SCOPED_TRACE(spelling);
-    RunResult r = run({"in.txt", spelling});
-    expect_report(r, echo({"in.txt", spelling}), {{"in.txt", spelling}, 3, "File access denied"});
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Both ends held here, so that neither of the program's openings waits.
+  int fifo_fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_fd, 0);
+  struct Case {
+    std::vector<std::string> words;
+    bool input_on_stdin;  // standard input is in.txt
+  };
+  const Case cases[] = {
+      {{"in.txt", "./in.txt"}, false},
+      {{"in.txt", "sub/../in.txt"}, false},
+      {{"in.txt", "link.txt"}, false},
+      {{"in.txt", "hard.txt"}, false},
+      {{"in.txt", dir.file("in.txt")}, false},
+      {{"in.txt", "/proc/self/fd/0"}, true},
+      {{"-", "in.txt"}, true},
+      {{"fifo", "fifo"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    RunOptions o;
+    o.timeout_seconds = 20;  // a FIFO that is not refused feeds the run its own output until it blocks
+    if (c.input_on_stdin) o.stdin_path = dir.file("in.txt");
+    RunResult r = run(c.words, o);
+    expect_report(r, echo(c.words), {c.words, 3, "File access denied"});
     EXPECT_EQ(dir.read("in.txt"), text);
   }
+  char byte;
+  EXPECT_EQ(::read(fifo_fd, &byte, 1), -1) << "the FIFO got a byte";
+  ::close(fifo_fd);
+}
+
+// A block device as both files, through a loop device over a file of the
+// test's own and a node for it in the test's directory. Attaching one takes
+// root and a kernel that allows it; elsewhere the test is skipped.
+TEST_P(Failure, BlockDeviceAsBothIsRefused) {
+  const std::string image(65536, 'i');
+  dir.write("disk.img", image);
+  RunOptions attach;
+  attach.args = {"--find", "--show", dir.file("disk.img")};
+  RunResult r = run_child("/usr/sbin/losetup", attach);
+  if (r.exit_code != 0) GTEST_SKIP() << "losetup may not attach a loop device here: " << r.err;
+  const std::string loop = r.out.substr(0, r.out.find('\n'));
+  struct Detach {
+    std::string device;
+    ~Detach() {
+      RunOptions o;
+      o.args = {"--detach", device};
+      run_child("/usr/sbin/losetup", o);
+    }
+  } detach{loop};
+  struct stat st;
+  ASSERT_EQ(::stat(loop.c_str(), &st), 0);
+  ASSERT_EQ(::mknod(dir.file("disk").c_str(), S_IFBLK | 0600, st.st_rdev), 0);
+
+  r = run({"disk", "disk"});
+  expect_report(r, echo({"disk", "disk"}), {{"disk", "disk"}, 3, "File access denied"});
+  EXPECT_EQ(dir.read("disk.img"), image);
 }
 
 // Root ignores file modes, so as root these run as nobody.
@@ -183,16 +235,21 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
     std::string outfile;
     long file_size_limit;
     std::string written_before_check;  // in the lines just before the check
+    bool full_device;                  // the case needs the full device
   };
+  // A full device of the test's own, as /dev/full is; making one takes root.
+  const bool full = make_character_device(dir.file("full"), 1, 7);
   const Case cases[] = {
-      {"a full device fails the opening sequence", "/dev/full", -1, "[2J"},
+      {"a full device fails the opening sequence", "full", -1, "[2J", true},
       // The stream stays in the output buffer until the close, where the
-      // file may grow no further: the last check of the closing step.
-      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)"},
+      // file may grow no further: the last check of the closing step. The
+      // write fails with EFBIG, rather than SIGXFSZ ending the process.
+      {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)", false},
   };
   dir.write("in.txt", "Hello");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.full_device && !full) continue;
     RunOptions o;
     o.file_size_limit = c.file_size_limit;
     RunResult r = run({"in.txt", c.outfile}, o);
@@ -208,8 +265,9 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
   }
 
   // A full standard output fails the echo; its error line is lost with it.
+  if (!full) GTEST_SKIP() << "no device node can be made here for the full device";
   RunOptions full_stdout;
-  full_stdout.stdout_path = "/dev/full";
+  full_stdout.stdout_path = dir.file("full");
   RunResult r = run({"in.txt", "other.ans"}, full_stdout);
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_EQ(r.err, "");

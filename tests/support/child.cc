@@ -6,14 +6,17 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace marquil::test {
 
@@ -32,15 +36,29 @@ namespace {
   _exit(127);
 }
 
-// Reads the child's standard output and error until both are closed. With
-// packets, every read of standard output is one write of the child's.
-void drain(int out_fd, int err_fd, RunResult& r, int out_limit, bool packets) {
+std::int64_t now_ms() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads the child's standard output and error until both are closed, or
+// until the deadline, when the child is killed. With packets, every read
+// of standard output is one write of the child's.
+void drain(pid_t pid, int out_fd, int err_fd, RunResult& r, int out_limit, bool packets, std::int64_t deadline) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
   int open = (out_fd >= 0) + (err_fd >= 0);
   if (out_fd < 0) fds[0].fd = -1;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    std::int64_t left = deadline - now_ms();
+    if (left <= 0) {
+      ::kill(pid, SIGKILL);
+      deadline = INT64_MAX;  // what the child wrote is still read to the end
+      continue;
+    }
+    int ready = ::poll(fds, 2, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -165,13 +183,20 @@ void refuse_fallocate(int error) {
 }  // namespace
 
 RunResult run_child(const std::string& program, const RunOptions& o) {
-  int out_pipe[2] = {-1, -1}, err_pipe[2];
+  int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
   bool capture_out = o.stdout_path.empty() && !o.close_stdout;
   bool squeeze = capture_out && o.spare_files_after_first_write >= 0;
   bool hold = capture_out && o.at_second_write;
   int out_flags = O_CLOEXEC | (o.stdout_writes || squeeze || hold ? O_DIRECT : 0);
-  if (capture_out && ::pipe2(out_pipe, out_flags) != 0) throw std::runtime_error("pipe");
+  if (capture_out && o.stdout_socket) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out_pipe) != 0) throw std::runtime_error("socketpair");
+  } else if (capture_out && ::pipe2(out_pipe, out_flags) != 0) {
+    throw std::runtime_error("pipe");
+  }
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (o.stdin_path.empty() && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  // A child that leaves its input unread must not end the test with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
   if (squeeze || hold) {
     ::fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);
     if (::write(out_pipe[1], "g", 1) != 1) throw std::runtime_error("gate packet");
@@ -189,13 +214,15 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   if (pid == 0) {
     ::setsid();
     if (!o.cwd.empty() && ::chdir(o.cwd.c_str()) != 0) child_fail("chdir\n");
-    int in = ::open(o.stdin_path.c_str(), O_RDONLY);
+    int in = o.stdin_path.empty() ? in_pipe[0] : ::open(o.stdin_path.c_str(), O_RDONLY);
     if (in < 0) child_fail("stdin\n");
     ::dup2(in, 0);
+    ::signal(SIGPIPE, SIG_DFL);
+    for (const std::string& e : o.env) ::putenv(const_cast<char*>(e.c_str()));
     if (capture_out) {
       ::dup2(out_pipe[1], 1);
     } else if (!o.close_stdout) {
-      int out = ::open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      int out = ::open(o.stdout_path.c_str(), O_WRONLY | O_CREAT | (o.stdout_append ? O_APPEND : O_TRUNC), 0666);
       if (out < 0) child_fail("stdout\n");
       ::dup2(out, 1);
     }
@@ -207,7 +234,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
       ::setrlimit(RLIMIT_NOFILE, &rl);
     }
     if (o.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      ::signal(SIGXFSZ, SIG_DFL);
       rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }
@@ -217,12 +244,27 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   }
   if (capture_out) ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  std::thread feed;
+  if (o.stdin_path.empty()) {
+    ::close(in_pipe[0]);
+    feed = std::thread([fd = in_pipe[1], &bytes = o.stdin_bytes] {
+      for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+  }
   if (squeeze) squeeze_files_between_writes(pid, out_pipe[0], o.spare_files_after_first_write);
   if (hold)
     hold_at_two_writes(
         pid, out_pipe[0], [] {}, [&] { o.at_second_write(pid); });
   RunResult r;
-  drain(capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes);
+  drain(pid, capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes,
+        now_ms() + std::int64_t{o.timeout_seconds} * 1000);
+  if (feed.joinable()) feed.join();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -12,14 +12,20 @@ struct RunOptions {
   std::vector<std::string> args;     // the words after the program's name
   std::vector<std::string> wrapper;  // run through this command first (setpriv, say)
   std::string cwd;                   // empty: the test's own
-  std::string stdin_path = "/dev/null";
-  std::string stdout_path;  // a file for standard output; empty: a pipe we read
+  std::vector<std::string> env;      // NAME=value, added to the environment
+  // A file for standard input; empty: a pipe that gives stdin_bytes, then
+  // its end.
+  std::string stdin_path;
+  std::string stdin_bytes;
+  std::string stdout_path;     // a file for standard output; empty: a pipe we read
+  bool stdout_append = false;  // the file is appended to, as >> does, not emptied
+  bool stdout_socket = false;  // a socket we read, in place of the pipe
   bool close_stdout = false;
   bool close_stderr = false;
   int open_files_limit = -1;   // RLIMIT_NOFILE for the child; -1 leaves it
   int read_stdout_bytes = -1;  // close our end of the pipe after this many bytes
-  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so that a write past it
-  // fails with EFBIG as on a full disk. -1 leaves it.
+  // RLIMIT_FSIZE in bytes, as `ulimit -f` sets it: a write past it raises
+  // SIGXFSZ, whose default action ends the process. -1 leaves it.
   long file_size_limit = -1;
   // Standard output is a pipe in packet mode: every write call the program
   // makes arrives as one entry of RunResult::out_writes (up to 4096 bytes).
@@ -29,6 +35,9 @@ struct RunOptions {
   // Unlike open_files_limit, start-up and exit have descriptors to spare, as
   // the sanitizers' runtime needs. -1 leaves the limit alone.
   int spare_files_after_first_write = -1;
+  // A child still running after this many seconds is killed (RunResult::
+  // signal is then SIGKILL), so that a run that hangs fails its test.
+  int timeout_seconds = 120;
   // Nonzero: every fallocate call fails with this errno, as on a filesystem
   // that cannot set room aside (a seccomp filter, which also sets the
   // no-new-privileges flag).

@@ -92,6 +92,11 @@ int FakePlatform::open_handles() const {
       std::count_if(handles_.begin(), handles_.end(), [](const Open& h) { return h.file != nullptr && !h.standard; }));
 }
 
+bool FakePlatform::is_utf8_terminal(int handle) {
+  const Open& h = handles_.at(static_cast<std::size_t>(handle));
+  return stdout_utf8_terminal && h.file == &stdout_file();
+}
+
 bool FakePlatform::poll_key() {
   ++key_tests;
   return key_at_test != 0 && key_tests >= key_at_test;

@@ -41,6 +41,8 @@ class FakePlatform final : public rt::Platform {
   FakeFile& stdout_file() { return files["<stdout>"]; }
   FakeFile screen;
   bool stdin_open = true, stdout_open = true;
+  // Standard output is a terminal that shows UTF-8.
+  bool stdout_utf8_terminal = false;
 
   std::string path = "/usr/bin/marquil";
   std::string line;
@@ -70,6 +72,7 @@ class FakePlatform final : public rt::Platform {
     ++screen_clears;
     calls.emplace_back("clear_screen");
   }
+  bool is_utf8_terminal(int handle) override;
   bool poll_key() override;
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }

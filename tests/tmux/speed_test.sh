@@ -13,7 +13,7 @@ for prog in "${PROGRAMS[@]}"; do
   n=$((n + 1))
   name=$(basename "$prog")
   # The same run into a file, without a terminal, gives the byte count.
-  setsid -w "$prog" "$WORK/in.txt" "$WORK/s$n.ans" /F > /dev/null < /dev/null
+  setsid -w "$prog" "$WORK/in.txt" "$WORK/s$n.ans" /F > "$WORK/s$n.echo" < "$WORK/in.txt"
   bytes=$(stat -c %s "$WORK/s$n.ans")
   need_ns=$((bytes * 10 * 1000000000 / 1200))
 

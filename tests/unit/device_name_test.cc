@@ -30,6 +30,7 @@ TEST(DeviceNames, EveryNameInAnyCaseWithAnOptionalColon) {
     EXPECT_EQ(d->kind, c.kind) << c.word;
     EXPECT_EQ(d->unit, c.unit) << c.word;
     EXPECT_EQ(d->path(), c.path) << c.word;
+    EXPECT_EQ(d->path("devices"), "devices" + c.path.substr(4)) << c.word;
   }
 }
 

@@ -87,5 +87,58 @@ TEST(Usage, WithoutStandardOutputOnlyReport1IsShown) {
   EXPECT_TRUE(p.direct_output.empty());
 }
 
+// A terminal that shows UTF-8 gets the heading's byte 225 as the UTF-8 form
+// of its glyph, U+00DF; the user's own bytes in the echo and the reports
+// reach it as they are.
+TEST(Usage, UtfEightTerminalShowsTheHeadingsGlyph) {
+  std::string shown = usage_text();
+  shown.replace(shown.find('\xE1'), 1, "\xC3\x9F");
+  for (std::string line : {"", "--help"}) {
+    FakePlatform p;
+    p.stdout_utf8_terminal = true;
+    p.line = line;
+    run(p);
+    EXPECT_EQ(p.stdout_file().bytes, shown) << line;
+  }
+
+  FakePlatform report;
+  report.stdout_utf8_terminal = true;
+  report.line = "caf\xC3\xA9.txt out.ans";
+  EXPECT_EQ(run(report), 1);
+  EXPECT_EQ(report.stdout_file().bytes,
+            "/usr/bin/marquil caf\xC3\xA9.txt out.ans \r\n" + report_2("caf\xC3\xA9.txt", "File not found"));
+}
+
+// One word alone that asks for help or the version, exactly as GNU
+// programs spell it, is answered with exit code 0; any other is the usage
+// screen with exit code 1, and two words are file names.
+TEST(HelpAndVersion, OnlyTheExactWordsAnswer) {
+  struct Case {
+    std::string line;
+    int exit_code;
+    std::string out;
+  };
+  const std::string version = std::string("marquil ") + MARQUIL_VERSION + "\n";
+  const Case cases[] = {
+      {"--help", 0, usage_text()}, {" -h ", 0, usage_text()},     {"--version", 0, version},
+      {"-V", 0, version},          {"--HELP", 1, usage_text()},   {"-H", 1, usage_text()},
+      {"-v", 1, usage_text()},     {"--versio", 1, usage_text()}, {"--help=yes", 1, usage_text()},
+      {"-hV", 1, usage_text()},    {"---help", 1, usage_text()},
+  };
+  for (const Case& c : cases) {
+    FakePlatform p;
+    p.line = c.line;
+    EXPECT_EQ(run(p), c.exit_code) << c.line;
+    EXPECT_EQ(p.stdout_file().bytes, c.out) << c.line;
+    EXPECT_EQ(p.calls, (Calls{"open_write <stdout>", "open_write <stdout>", "close <stdout>", "close <screen>"}))
+        << c.line;
+  }
+
+  FakePlatform two;
+  two.line = "--help --version";
+  EXPECT_EQ(run(two), 1);
+  EXPECT_EQ(two.stdout_file().bytes, "/usr/bin/marquil --help --version \r\n" + report_2("--help", "File not found"));
+}
+
 }  // namespace
 }  // namespace marquil::test

@@ -35,10 +35,28 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// The path a file word opens: a device's, or the word itself.
-std::string path_for(std::string_view name) {
-  if (auto device = parse_device_name(name)) return device->path();
-  return std::string(name);
+// The errno whose I/O result is "Disk not ready": a DOS device that is not
+// there.
+constexpr int not_ready = ENODEV;
+
+// The text that puts the attributes back and starts a new line, for a
+// signal that ends a run on CON mid-picture.
+constexpr int clean_prompt = 1;
+
+// "-" is how a Unix command line names the standard streams.
+bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
+
+// A failed opening: the descriptor is closed, unless it is a standard one.
+OpenResult refuse(int fd, int error, std::string_view name) {
+  if (fd > 2) ::close(fd);
+  return {-1, io_result_for_errno(error, Operation::open, name)};
+}
+
+// True when the descriptor is standard output's own pipe or socket.
+bool is_standard_output_stream(const struct stat& st) {
+  struct stat out;
+  return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
+         out.st_ino == st.st_ino;
 }
 
 }  // namespace
@@ -48,6 +66,8 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
     if (i > 1) command_line_ += ' ';
     command_line_ += argv[i];
   }
+  // For the tests only: a directory of their own in place of /dev.
+  if (const char* dir = secure_getenv("MARQUIL_TEST_DEVICE_DIR"); dir != nullptr && *dir != '\0') device_dir_ = dir;
 }
 
 void PosixPlatform::start() {
@@ -63,72 +83,88 @@ void PosixPlatform::start() {
       ::close(n);
     }
   }
-  // A reader that goes away gives EPIPE, which becomes an I/O result.
+  // A reader that goes away gives EPIPE, and a file that may grow no further
+  // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
-  terminal::start();
+  signal(SIGXFSZ, SIG_IGN);
+  terminal::open();
+  terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
   input_flag_ = terminal::input_flag();
 }
 
-OpenResult PosixPlatform::open_standard(int fd) {
+OpenResult PosixPlatform::open_standard(int fd, bool reading) {
   if (!standard_open_[fd]) return {-1, io_result_for_errno(EBADF, Operation::open)};
-  return {fd, 0, fd_is_device(fd)};
+  return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true, false});
 }
 
-OpenResult PosixPlatform::finish_open(int fd, std::string_view name, bool reading) {
+bool PosixPlatform::being_read(const struct stat& st) const {
+  for (const FileId& f : reading_)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return true;
+  return false;
+}
+
+OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    return {-1, io_result_for_errno(e, Operation::open, name)};
+  if (::fstat(fd, &st) != 0) return refuse(fd, errno, name);
+  if (how.device_name && !S_ISCHR(st.st_mode)) return refuse(fd, not_ready, name);
+  if (how.reading && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, name);
+  // A terminal may be read and written at once (CON as both files); any
+  // other file written while it is read would lose the input, or feed the
+  // program its own output.
+  const bool terminal = ::isatty(fd) != 0;
+  if (how.reading) {
+    if (!terminal) reading_.push_back({st.st_dev, st.st_ino, fd});
+    return {fd, 0, !is_disk(st)};
   }
-  if (reading && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return {-1, io_result_for_errno(EISDIR, Operation::open, name)};
-  }
-  if (S_ISREG(st.st_mode)) {
-    if (reading) {
-      reading_.push_back({st.st_dev, st.st_ino, fd});
-    } else {
-      // Emptying the file that is being read would lose the input.
-      for (const FileId& f : reading_) {
-        if (f.dev == st.st_dev && f.ino == st.st_ino) {
-          ::close(fd);
-          return {-1, io_result_for_errno(EACCES, Operation::open, name)};
-        }
-      }
-      // An empty file is left alone: on ext4, emptying a file, even one
-      // that is already empty, makes its close write all the new data out.
-      if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-        int e = errno;
-        ::close(fd);
-        return {-1, io_result_for_errno(e, Operation::open, name)};
-      }
-    }
-  }
+  if (!terminal && being_read(st)) return refuse(fd, EACCES, name);
+  // An empty file is left alone: on ext4, emptying a file, even one that is
+  // already empty, makes its close write all the new data out. Standard
+  // output is never emptied: the shell has done that, or means it to be
+  // appended to.
+  if (!how.standard && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
+    return refuse(fd, errno, name);
   return {fd, 0, !is_disk(st)};
 }
 
+// A device name opens an existing character device and creates nothing: a
+// node that is missing or of another kind is a device that is not ready.
+// A path is opened as given; written, it is created if need be.
+OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
+  auto device = parse_device_name(name);
+  std::string path = device ? device->path(device_dir_) : std::string(name);
+  int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+  if (device) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return refuse(-1, errno == ENOENT ? not_ready : errno, path);
+    if (!S_ISCHR(st.st_mode)) return refuse(-1, not_ready, path);
+  } else if (!reading) {
+    // No O_TRUNC: the file is emptied only once it is known not to be the input.
+    flags |= O_CREAT;
+  }
+  int fd = open_retrying(path.c_str(), flags, 0666);
+  if (fd < 0) return refuse(-1, device && errno == ENOENT ? not_ready : errno, path);
+  return finish_open(fd, path, {reading, false, device.has_value()});
+}
+
 OpenResult PosixPlatform::open_read(std::string_view name) {
-  if (name.empty()) return open_standard(0);
-  std::string path = path_for(name);
-  int fd = open_retrying(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  return finish_open(fd, path, true);
+  if (names_standard(name)) return open_standard(0, true);
+  return open_path(name, true);
 }
 
 OpenResult PosixPlatform::open_write(std::string_view name) {
-  if (name.empty()) return open_standard(1);
-  std::string path = path_for(name);
-  // No O_TRUNC: the file is emptied only once it is known not to be the input.
-  int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
-  OpenResult r = finish_open(fd, path, false);
+  OpenResult r = names_standard(name) ? open_standard(1, false) : open_path(name, false);
+  // The program's own names (the console stream, the usage screen) are
+  // empty; OUTFILE never is.
+  if (r.result != 0 || name.empty()) return r;
+  struct stat st;
+  output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   auto device = parse_device_name(name);
-  // The locale is asked only then: no other output cares about it.
-  if (r.result == 0 && device && device->kind == DeviceKind::console) {
+  if (device && device->kind == DeviceKind::console) {
+    // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
     console_.attach(r.handle);
+    terminal::choose_farewell(clean_prompt);
   }
   return r;
 }
@@ -164,9 +200,12 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 }
 
 std::uint16_t PosixPlatform::close(int handle) {
-  if (handle <= 2) return 0;  // the standard descriptors stay open
-  if (console_.owns(handle)) console_.detach();
   std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
+  if (handle <= 2) return 0;  // the standard descriptors stay open
+  if (console_.owns(handle)) {
+    console_.detach();
+    terminal::choose_farewell(0);
+  }
   disk_reservation::give_back(handle);
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);
@@ -191,7 +230,18 @@ OpenResult PosixPlatform::open_screen() {
   return {fd, 0, true};
 }
 
-void PosixPlatform::clear_screen() { terminal::clear_screen(); }
+// Here the terminal is taken over for the key test, now that OUTFILE is
+// known. A stream fed through standard output goes to another program,
+// which may want the terminal itself (a pager, say): then it is left
+// alone, uncleared, and no key ends the run.
+void PosixPlatform::clear_screen() {
+  if (output_feeds_reader_) return;
+  terminal::take_over();
+  input_flag_ = terminal::input_flag();
+  terminal::clear_screen();
+}
+
+bool PosixPlatform::is_utf8_terminal(int handle) { return ::isatty(handle) != 0 && locale_is_utf8(); }
 
 bool PosixPlatform::poll_key() { return terminal::key_waiting(); }
 

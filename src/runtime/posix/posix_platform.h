@@ -2,6 +2,7 @@
 // local clock and the process's own command line.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -17,7 +18,9 @@ namespace marquil::rt {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
-  // Takes over the standard descriptors and the terminal. Call once.
+  // Takes over the standard descriptors and the signals, and opens the
+  // terminal; its settings are left alone until the screen is cleared.
+  // Call once.
   void start();
 
   OpenResult open_read(std::string_view name) override;
@@ -30,6 +33,7 @@ class PosixPlatform final : public Platform {
 
   OpenResult open_screen() override;
   void clear_screen() override;
+  bool is_utf8_terminal(int handle) override;
   bool poll_key() override;
 
   TimeOfDay time_of_day() override;
@@ -46,12 +50,21 @@ class PosixPlatform final : public Platform {
     ino_t ino;
     int fd;
   };
-  OpenResult open_standard(int fd);
-  OpenResult finish_open(int fd, std::string_view name, bool reading);
+  struct Opening {
+    bool reading;
+    bool standard;     // one of the standard descriptors: never closed, never emptied
+    bool device_name;  // CON, NUL and the others: an existing character device only
+  };
+  OpenResult open_standard(int fd, bool reading);
+  OpenResult open_path(std::string_view name, bool reading);
+  OpenResult finish_open(int fd, std::string_view name, Opening how);
+  bool being_read(const struct stat& st) const;
 
   std::string command_line_;
+  std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;                   // disk files open for reading
+  std::vector<FileId> reading_;                   // what is open for reading, terminals aside
+  bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
 

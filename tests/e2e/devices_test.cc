@@ -1,0 +1,86 @@
+// Device names open a character device that is there and never create
+// anything. The programs look for their devices in a directory of the
+// test's own (the platform's test-only override of /dev), so no test
+// touches the machine's /dev; the cases run as root, who could create a
+// file anywhere, and as an unprivileged user.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "e2e/harness.h"
+
+namespace marquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Devices : public E2E {
+ protected:
+  void SetUp() override {
+    E2E::SetUp();
+    // Open to all, so that an unprivileged user could create a file in it.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(devices);
+    fs::permissions(devices, fs::perms::all);
+    dir.write("in.txt", "Hello");
+  }
+
+  // Root runs as is, and also as nobody through setpriv.
+  std::vector<RunOptions> users() const {
+    RunOptions o;
+    o.env = {"MARQUIL_TEST_DEVICE_DIR=" + devices};
+    std::vector<RunOptions> all = {o};
+    if (::geteuid() == 0) {
+      o.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      all.push_back(o);
+    }
+    return all;
+  }
+
+  const std::string devices = dir.file("dev");
+};
+
+TEST_P(Devices, MissingOrNoCharacterDeviceIsNotReadyAndNothingIsCreated) {
+  dir.write("dev/lp1", "a file, not a printer\n");  // what LPT2 names
+  fs::create_directory(dir.file("dev/ttyS3"));      // COM4
+  struct Case {
+    std::vector<std::string> words;
+    int kind;  // the report: 2 for INFILE, 3 for OUTFILE
+  };
+  const Case cases[] = {
+      {{"in.txt", "LPT1"}, 3}, {{"in.txt", "PRN"}, 3},   {{"in.txt", "COM2"}, 3},  {{"in.txt", "AUX:"}, 3},
+      {{"in.txt", "nul"}, 3},  {{"in.txt", "CON"}, 3},   {{"in.txt", "LPT2"}, 3},  {{"in.txt", "COM4"}, 3},
+      {{"NUL", "out.ans"}, 2}, {{"COM1", "out.ans"}, 2}, {{"LPT2", "out.ans"}, 2}, {{"COM4", "out.ans"}, 2},
+  };
+  for (const RunOptions& o : users()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((o.wrapper.empty() ? "root: " : "nobody: ") + c.words[0] + " " + c.words[1]);
+      RunResult r = run(c.words, o);
+      const std::string& word = c.words[c.kind - 2];
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out,
+                echo(c.words) + (c.kind == 2 ? report_2(word, "Disk not ready") : report_3(word, "Disk not ready")));
+    }
+  }
+  EXPECT_EQ(files_under(devices), std::vector<std::string>{"lp1"});
+  EXPECT_EQ(dir.read("dev/lp1"), "a file, not a printer\n");
+  EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+}
+
+// A null device of the test's own: making one takes root.
+TEST_P(Devices, CharacterDeviceThatIsThereTakesTheStream) {
+  if (!make_character_device(dir.file("dev/null"), 1, 3)) GTEST_SKIP() << "no device node can be made here";
+  for (const RunOptions& o : users()) {
+    SCOPED_TRACE(o.wrapper.empty() ? "root" : "nobody");
+    RunResult r = run({"in.txt", "NUL"}, o);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, echo({"in.txt", "NUL"}));
+  }
+  EXPECT_EQ(files_under(devices), std::vector<std::string>{"null"});
+}
+
+MARQUIL_BOTH_BUILDS(Devices);
+
+}  // namespace
+}  // namespace marquil::test
