@@ -1,0 +1,297 @@
+#include "player/player.h"
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/art_source.h"
+#include "player/cast.h"
+#include "player/convert.h"
+#include "player/encoding.h"
+#include "player/failure.h"
+#include "player/playback.h"
+#include "player/sauce_listing.h"
+#include "runtime/posix/file_io.h"
+
+namespace marquil::player {
+
+namespace {
+
+// Each pass of --loop starts on a clear screen with the colours reset.
+constexpr std::string_view new_pass = "\x1b[0m\x1b[2J\x1b[H";
+constexpr std::string_view reset = "\x1b[0m";
+
+// Opens the cast file at its first write, so that a run in which no input
+// could be read leaves no empty recording behind.
+class CastFile final : public rt::ByteOutput {
+ public:
+  explicit CastFile(const std::string& name) : name_(name) {}
+  int write(std::string_view bytes) override {
+    if (!file_) {
+      rt::OpenedOutput opened = rt::create_output(name_);
+      if (opened.error != 0) return opened.error;
+      file_ = std::move(opened.output);
+    }
+    return file_->write(bytes);
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<rt::FileOutput> file_;
+};
+
+// The last part of a path, for a recording's title.
+std::string base_name(const std::string& path) {
+  std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path;
+  std::size_t start = path.find_last_of('/', end);
+  return path.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// `bytes` as UTF-8 under an encoding, repaired where it is not.
+std::string as_utf8(std::string_view bytes, Encoding encoding) {
+  Converter converter(encoding, true);
+  std::string out(Converter::room(bytes.size()), '\0');
+  std::size_t n = converter.convert(bytes, out.data());
+  n += converter.finish(out.data() + n);
+  out.resize(n);
+  return out;
+}
+
+class Run {
+ public:
+  Run(const Options& options, PlayerIo& io) : options_(options), io_(io) {}
+
+  int show();
+  int cast();
+  int play();
+
+ private:
+  enum class Outcome { played, failed, key, write_failed };
+
+  void say(const std::string& line) { io_.err.write("marqplay: " + line + "\n"); }
+  void report(const std::string& name, int error) { say(name + ": " + failure_text(error)); }
+  // The input of a file, or null after its report. With `size`, an input
+  // that can be read only once is first copied to a temporary file.
+  std::unique_ptr<rt::FileInput> open(const std::string& name, bool size);
+  Outcome play_file(std::size_t index, Playback& playback);
+
+  const Options& options_;
+  PlayerIo& io_;
+  int status_ = 0;
+  // With --loop: the inputs that cannot be opened again by name for the
+  // next pass (standard input, pipes), kept from the first.
+  std::vector<std::unique_ptr<rt::FileInput>> kept_;
+};
+
+std::unique_ptr<rt::FileInput> Run::open(const std::string& name, bool size) {
+  rt::OpenedInput opened = rt::open_input(name);
+  if (opened.error == 0 && io_.keyboard != nullptr) opened.input->wake_on(io_.keyboard->fd());
+  if (opened.error == 0 && size && !opened.input->size()) opened = rt::spool_input(*opened.input);
+  if (opened.error != 0) {
+    if (opened.error == EINTR) return nullptr;  // a key: the caller looks
+    report(name, opened.error);
+    status_ = 1;
+  }
+  return std::move(opened.input);
+}
+
+int Run::show() {
+  const bool glyphs =
+      options_.encoding == Encoding::cp437 || (options_.encoding == Encoding::automatic && io_.utf8_locale);
+  const bool several = options_.files.size() > 1;
+  bool first = true;
+  for (const std::string& name : options_.files) {
+    std::unique_ptr<rt::FileInput> input = open(name, false);
+    if (!input) continue;
+    ArtSource source(*input, SauceMode::show);
+    int e = source.prepare(false);
+    source.next();
+    if (e == 0) e = source.error();
+    if (e != 0) {
+      report(name, e);
+      status_ = 1;
+      continue;
+    }
+    if (!source.sauce()) {
+      say(name + ": no SAUCE record");
+      continue;
+    }
+    std::string text = (first ? "" : "\n") + (several ? "file: " + name + "\n" : "");
+    text += sauce_listing(*source.sauce(), glyphs);
+    first = false;
+    if (int w = io_.out.write(text)) {
+      say("write error: " + failure_text(w));
+      return 1;
+    }
+  }
+  return status_;
+}
+
+int Run::cast() {
+  const std::string& cast_name = *options_.cast;
+  if (auto cast_file = rt::identify_output(cast_name)) {
+    for (const std::string& name : options_.files) {
+      if (rt::identify_input(name) == cast_file) {
+        say(cast_name + ": input file is output file");
+        return 1;
+      }
+    }
+  }
+  std::uint32_t baud = options_.baud ? *options_.baud : io_.output_is_terminal ? io_.line.baud(1) : 0;
+  CastFile file(cast_name);
+  CastWriter writer(file, baud);
+  bool header_written = false;
+  for (const std::string& name : options_.files) {
+    std::unique_ptr<rt::FileInput> input = open(name, true);
+    if (!input) continue;
+    ArtSource source(*input, options_.sauce);
+    if (int e = source.prepare(options_.encoding == Encoding::automatic)) {
+      report(name, e);
+      status_ = 1;
+      continue;
+    }
+    // A recording is UTF-8 whatever the locale: auto goes by the file alone.
+    const Encoding encoding = choose_encoding(options_.encoding, true, source.scan());
+    Converter converter(encoding, true);
+    int w = 0;
+    if (!header_written) {
+      CastHeader header;
+      const std::optional<Sauce>& sauce = source.sauce();
+      if (sauce && sauce->width() != 0) header.width = sauce->width();
+      if (sauce && sauce->height() != 0) header.height = sauce->height();
+      if (options_.size) {
+        header.width = options_.size->columns;
+        header.height = options_.size->rows;
+      }
+      if (sauce && !sauce->title.empty()) {
+        header.title = as_utf8(sauce->title, encoding);
+      } else if (name != "-") {
+        header.title = as_utf8(base_name(name), Encoding::utf8);
+      }
+      w = writer.header(header);
+      header_written = true;
+    }
+    for (std::string_view piece; w == 0 && !(piece = source.next()).empty();) w = writer.add(piece, converter);
+    if (w == 0) w = writer.finish(converter);
+    if (w != 0) {
+      report(cast_name, w);
+      return 1;
+    }
+    if (source.error() != 0) {
+      report(name, source.error());
+      status_ = 1;
+    }
+  }
+  return status_;
+}
+
+Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
+  const std::string& name = options_.files[index];
+  std::unique_ptr<rt::FileInput> opened;
+  rt::FileInput* input = kept_[index].get();
+  if (input == nullptr) {
+    int failures = status_;
+    opened = open(name, false);
+    if (!opened) return status_ != failures ? Outcome::failed : Outcome::key;
+    if (options_.loop && (name == "-" || !opened->size())) {
+      if (!opened->size()) {
+        rt::OpenedInput spooled = rt::spool_input(*opened);
+        if (spooled.error == EINTR) return Outcome::key;
+        if (spooled.error != 0) {
+          report(name, spooled.error);
+          status_ = 1;
+          return Outcome::failed;
+        }
+        opened = std::move(spooled.input);
+      }
+      kept_[index] = std::move(opened);
+    }
+    input = kept_[index] ? kept_[index].get() : opened.get();
+  }
+
+  ArtSource source(*input, options_.sauce);
+  const bool scan = options_.encoding == Encoding::automatic && io_.utf8_locale;
+  int e = source.prepare(scan);
+  if (e == 0) {
+    Converter converter(choose_encoding(options_.encoding, io_.utf8_locale, source.scan()));
+    for (std::string_view piece; !(piece = source.next()).empty();) {
+      switch (playback.play(piece, converter)) {
+        case Playback::End::finished:
+          break;
+        case Playback::End::key:
+          return Outcome::key;
+        case Playback::End::failed:
+          return Outcome::write_failed;
+      }
+    }
+    e = source.error();
+  }
+  if (e == EINTR) return Outcome::key;
+  if (e != 0) {
+    report(name, e);
+    status_ = 1;
+    return Outcome::failed;
+  }
+  return Outcome::played;
+}
+
+int Run::play() {
+  Keyboard* keyboard = io_.keyboard;
+  // Output that is not a terminal goes as fast as it is taken, unless a
+  // speed is given.
+  std::optional<std::uint32_t> baud = options_.baud;
+  if (!baud && !io_.output_is_terminal) baud = 0;
+  PacedLine line(io_.line, baud);
+  Playback playback(
+      io_.out, line, 1, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, io_.output_is_terminal);
+  if (keyboard != nullptr) {
+    playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
+    keyboard->set_farewell(true);
+  }
+  kept_.resize(options_.files.size());
+
+  Outcome last = Outcome::played;
+  for (bool again = true; again;) {
+    bool played = false;
+    if (options_.loop) {
+      Converter plain(Encoding::utf8);
+      if (playback.play(new_pass, plain) != Playback::End::finished) {
+        last = playback.error() != 0 ? Outcome::write_failed : Outcome::key;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < options_.files.size(); ++i) {
+      last = play_file(i, playback);
+      if (last == Outcome::key || last == Outcome::write_failed) break;
+      played = played || last == Outcome::played;
+    }
+    again = options_.loop && played && last != Outcome::key && last != Outcome::write_failed;
+  }
+
+  if (last == Outcome::write_failed) {
+    say("write error: " + failure_text(playback.error()));
+    status_ = 1;
+  }
+  if (io_.output_is_terminal) {
+    std::string farewell(reset);
+    if (!playback.at_line_start()) farewell += "\r\n";
+    io_.out.write(farewell);
+  }
+  if (last == Outcome::key && keyboard != nullptr) keyboard->take_key();
+  return status_;
+}
+
+}  // namespace
+
+int run_player(const Options& options, PlayerIo& io) {
+  Run run(options, io);
+  if (options.sauce == SauceMode::show) return run.show();
+  if (options.cast) return run.cast();
+  return run.play();
+}
+
+}  // namespace marquil::player
