@@ -13,6 +13,12 @@ case "${1:-build}" in
   *) echo "usage: $0 [build|test|bench|docs]" >&2; exit 2 ;;
 esac
 
+# marqplay's tests: clang and libFuzzer for the fuzz target, asciinema to
+# read the recordings it writes.
+if [ "${1:-build}" = test ]; then
+  packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
