@@ -101,11 +101,11 @@ void ArtSource::settle_stream() {
 int ArtSource::prepare_stream(bool scan) {
   buffer_.resize(piece_size + sauce_max_extent);
   if (!scan || mode_ == SauceMode::show) return 0;
-  // Read up to the window, stopping early once the scan has its answer.
-  // The buffer grows only as far as the scan needs it.
+  // Read up to the window, stopping early once the scan has its answer: the
+  // buffer grows to the window only when the first piece has not told.
   const std::size_t window = scan_window + sauce_max_extent;
   while (!ended_ && !scan_.invalid() && filled_ < window) {
-    if (filled_ == buffer_.size()) buffer_.resize(std::min(window, 2 * buffer_.size()));
+    if (filled_ == buffer_.size()) buffer_.resize(window);
     if (!fill()) return error_;
     if (!ended_ && filled_ > sauce_max_extent) {
       scan_.feed(buffered(scanned_, filled_ - sauce_max_extent));

@@ -26,7 +26,7 @@ namespace marquil::player {
 class ArtSource {
  public:
   static constexpr std::size_t piece_size = 64 * 1024;
-  static constexpr std::size_t scan_window = 1024 * 1024;
+  static constexpr std::size_t scan_window = 512 * 1024;
 
   ArtSource(rt::ByteInput& input, SauceMode mode) : input_(input), mode_(mode) {}
   ArtSource(const ArtSource&) = delete;

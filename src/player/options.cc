@@ -49,7 +49,12 @@ bool parse_number(std::string_view word, Number& value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) {
+  std::string q(1, '\'');
+  q += word;
+  q += '\'';
+  return q;
+}
 
 // getopt_long's own complaint about the option at argv[optind - 1], in the
 // words GNU tools use.

@@ -120,7 +120,9 @@ int Run::show() {
       say(name + ": no SAUCE record");
       continue;
     }
-    std::string text = (first ? "" : "\n") + (several ? "file: " + name + "\n" : "");
+    std::string text;
+    if (!first) text += '\n';
+    if (several) text += "file: " + name + '\n';
     text += sauce_listing(*source.sauce(), glyphs);
     first = false;
     if (int w = io_.out.write(text)) {
