@@ -45,6 +45,10 @@ class Platform {
 
   // The screen stream: where the runtime's own standard output goes.
   virtual OpenResult open_screen() = 0;
+  // Set-up clears the local screen once both files are open; from there on
+  // the keyboard is the program's and the key test may find keys. A
+  // platform may leave screen and keyboard to another program instead (on
+  // Linux, when the stream is fed through standard output to a reader).
   virtual void clear_screen() = 0;
   // True when a key is waiting at the local keyboard; takes nothing. It
   // runs at every step, so the platform is asked only while its input flag

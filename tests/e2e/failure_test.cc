@@ -187,7 +187,8 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
   const Case cases[] = {
       {"a full device fails the opening sequence", "/dev/full", -1, "[2J"},
       // The stream stays in the output buffer until the close, where the
-      // file may grow no further: the last check of the closing step.
+      // file may grow no further: the last check of the closing step. The
+      // write fails with EFBIG, rather than SIGXFSZ ending the process.
       {"a disk file that cannot grow fails at the close", "out.ans", 100, "close(state.output_stream)"},
   };
   dir.write("in.txt", "Hello");

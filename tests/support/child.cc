@@ -179,7 +179,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
       ::setrlimit(RLIMIT_NOFILE, &rl);
     }
     if (o.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      ::signal(SIGXFSZ, SIG_DFL);
       rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }

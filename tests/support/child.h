@@ -17,8 +17,8 @@ struct RunOptions {
   bool close_stderr = false;
   int open_files_limit = -1;   // RLIMIT_NOFILE for the child; -1 leaves it
   int read_stdout_bytes = -1;  // close our end of the pipe after this many bytes
-  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so that a write past it
-  // fails with EFBIG as on a full disk. -1 leaves it.
+  // RLIMIT_FSIZE in bytes, as `ulimit -f` sets it: a write past it raises
+  // SIGXFSZ, whose default action ends the process. -1 leaves it.
   long file_size_limit = -1;
   // Standard output is a pipe in packet mode: every write call the program
   // makes arrives as one entry of RunResult::out_writes (up to 4096 bytes).

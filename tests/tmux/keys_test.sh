@@ -1,7 +1,8 @@
 # At the keyboard: a key ends the run at the next step and stays queued for
-# whatever reads the terminal next; Ctrl-C ends it with exit status 255. The
-# terminal's settings are the same after as before, and different during
-# the run (non-canonical, no echo).
+# whatever reads the terminal next; Ctrl-C ends it with exit status 255 and
+# leaves the prompt on a new line in the default colours. The terminal's
+# settings are the same after as before, and different during the run
+# (non-canonical, no echo).
 source "$(dirname "$0")/lib.sh"
 
 long_input > "$WORK/in.txt"
@@ -35,5 +36,6 @@ for prog in "${PROGRAMS[@]}"; do
   expect_not_finished "$what"
   expect_settings_kept "k$n" "$what"
   release_run "k$n"
+  expect_clean_prompt "$what"
   echo "ok: $name"
 done

@@ -4,7 +4,8 @@
 # it for every line it reads, which would hide whether the program put the
 # settings back when it stopped or ended.
 #
-# Usage: source this file with the two programs as arguments.
+# Usage: source this file with the two programs as arguments, and the
+# library that raises a signal after the first tcsetattr as a third.
 
 set -euo pipefail
 
@@ -20,9 +21,15 @@ cp "$1" "$2" "$WORK/bin/"
 MARQUIL=$WORK/bin/$(basename "$1")
 MARQ286=$WORK/bin/$(basename "$2")
 PROGRAMS=("$MARQUIL" "$MARQ286")
+SHIM=
+if [ -n "${3:-}" ]; then
+  cp "$3" "$WORK/bin/"
+  SHIM=$WORK/bin/$(basename "$3")
+fi
 SOCKET="marquil-$$-$(basename "$0" .sh)"
+: > "$WORK/tmux.conf"
 
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+tmx() { tmux -L "$SOCKET" -f "$WORK/tmux.conf" "$@"; }
 
 cleanup() {
   tmx kill-server 2>/dev/null || true
@@ -141,6 +148,26 @@ expect_taken_over() {
 
 expect_settings_kept() {
   expect_eq "$(cat "$WORK/$1.after")" "$(cat "$WORK/$1.before")" "$2: the terminal's settings after the run"
+}
+
+# After release_run: the line typed at the prompt, "touch prompt", stands at
+# the start of a row (or just after the prompt's "$ ", which the shell may
+# print only once the keys are echoed), in the default colours.
+expect_clean_prompt() {
+  local row c from
+  read_cells
+  for ((row = 1; row <= 25; row++)); do
+    for from in 1 3; do
+      [ "$(row_text "$row" "$from" $((from + 11)))" = "touch prompt" ] || continue
+      [ "$from" = 1 ] || [ "$(row_text "$row" 1 2)" = '$ ' ] || continue
+      for ((c = 1; c < from + 12; c++)); do
+        cell "$row" "$c"
+        [ "$A" = 39/49/0 ] || fail "$1: the prompt's row $row, column $c has the colours $A"
+      done
+      return 0
+    done
+  done
+  fail "$1: no row starts with the line typed at the prompt"
 }
 
 # The pane as cells: GLYPH[row*100+col] and ATTR[row*100+col] ("fg/bg/bold",

@@ -34,6 +34,17 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// The text that puts the attributes back and starts a new line, for a
+// signal that ends a run on CON mid-picture.
+constexpr int clean_prompt = 1;
+
+// True when the descriptor is standard output's own pipe or socket.
+bool is_standard_output_stream(const struct stat& st) {
+  struct stat out;
+  return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
+         out.st_ino == st.st_ino;
+}
+
 // The path a file word opens: a device's, or the word itself.
 std::string path_for(std::string_view name) {
   if (auto device = parse_device_name(name)) return device->path();
@@ -62,9 +73,12 @@ void PosixPlatform::start() {
       ::close(n);
     }
   }
-  // A reader that goes away gives EPIPE, which becomes an I/O result.
+  // A reader that goes away gives EPIPE, and a file that may grow no further
+  // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
-  terminal::start();
+  signal(SIGXFSZ, SIG_IGN);
+  terminal::open();
+  terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
   input_flag_ = terminal::input_flag();
 }
 
@@ -122,12 +136,18 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   int fd = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {-1, io_result_for_errno(errno, Operation::open, path)};
   OpenResult r = finish_open(fd, path, false);
+  if (r.result != 0) return r;
+  // The program's own names (the console stream, the usage screen) are
+  // empty; OUTFILE never is.
+  struct stat st;
+  output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   auto device = parse_device_name(name);
-  // The locale is asked only then: no other output cares about it.
-  if (r.result == 0 && device && device->kind == DeviceKind::console) {
+  if (device && device->kind == DeviceKind::console) {
+    // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
     console_.attach(r.handle);
+    terminal::choose_farewell(clean_prompt);
   }
   return r;
 }
@@ -164,7 +184,10 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 
 std::uint16_t PosixPlatform::close(int handle) {
   if (handle <= 2) return 0;  // the standard descriptors stay open
-  if (console_.owns(handle)) console_.detach();
+  if (console_.owns(handle)) {
+    console_.detach();
+    terminal::choose_farewell(0);
+  }
   std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
   // No retry on EINTR: on Linux the descriptor is gone either way.
   if (::close(handle) != 0 && errno != EINTR) return io_result_for_errno(errno, Operation::close);
@@ -179,7 +202,16 @@ OpenResult PosixPlatform::open_screen() {
   return {fd, 0, true};
 }
 
-void PosixPlatform::clear_screen() { terminal::clear_screen(); }
+// Here the terminal is taken over for the key test, now that OUTFILE is
+// known. A stream fed through standard output goes to another program,
+// which may want the terminal itself (a pager, say): then it is left
+// alone, uncleared, and no key ends the run.
+void PosixPlatform::clear_screen() {
+  if (output_feeds_reader_) return;
+  terminal::take_over();
+  input_flag_ = terminal::input_flag();
+  terminal::clear_screen();
+}
 
 bool PosixPlatform::poll_key() { return terminal::key_waiting(); }
 

@@ -17,7 +17,9 @@ namespace marquil::rt {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
-  // Takes over the standard descriptors and the terminal. Call once.
+  // Takes over the standard descriptors and the signals, and opens the
+  // terminal; its settings are left alone until the screen is cleared.
+  // Call once.
   void start();
 
   OpenResult open_read(std::string_view name) override;
@@ -50,6 +52,7 @@ class PosixPlatform final : public Platform {
   std::string command_line_;
   bool standard_open_[3] = {true, true, true};
   std::vector<FileId> reading_;                   // disk files open for reading
+  bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
 
