@@ -278,12 +278,13 @@ int Run::play() {
     say("write error: " + failure_text(playback.error()));
     status_ = 1;
   }
-  if (io_.output_is_terminal) {
-    std::string farewell(reset);
-    if (!playback.at_line_start()) farewell += "\r\n";
-    io_.out.write(farewell);
+  if (keyboard != nullptr) {
+    keyboard->set_farewell(playback.at_line_start());
+    keyboard->say_farewell();
+    if (last == Outcome::key) keyboard->take_key();
+  } else if (io_.output_is_terminal) {
+    io_.out.write(playback.at_line_start() ? std::string(reset) : std::string(reset) + "\r\n");
   }
-  if (last == Outcome::key && keyboard != nullptr) keyboard->take_key();
   return status_;
 }
 

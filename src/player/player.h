@@ -18,9 +18,12 @@ class Keyboard {
   virtual void take_key() = 0;
   // The descriptor that input arrives at, for a read that waits on a pipe.
   virtual int fd() = 0;
-  // What the terminal needs written if the process is ended by a signal
-  // now: the reset, and a line end when the cursor is not at a line start.
+  // What the terminal needs written at the end, also when a signal ends
+  // the process: the reset, and a line end when the cursor is not at the
+  // start of a line.
   virtual void set_farewell(bool at_line_start) = 0;
+  // Writes it now, for a normal end, and never again.
+  virtual void say_farewell() = 0;
 };
 
 struct PlayerIo {

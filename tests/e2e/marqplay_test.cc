@@ -215,6 +215,22 @@ TEST_F(Marqplay, StandardInputPipesAndSeveralFilesInTurn) {
   EXPECT_EQ(piped.out, "first\xE2\x96\x88\r\n" + sauce + "first\xE2\x96\x88\r\n");
 }
 
+// Each pass of a loop starts on a clear screen; a pipe is played from a
+// copy on every pass.
+TEST_F(Marqplay, ALoopStartsEachPassAfresh) {
+  dir.write("art.ans", "\xDB art\r\n");
+  const std::string pass = "\x1b[0m\x1b[2J\x1b[H\xE2\x96\x88 art\r\n";
+  const std::string head = " | head -c " + std::to_string(3 * pass.size());
+  for (const std::string& command :
+       {"'" + player + "' -e cp437 -l art.ans" + head, "cat art.ans | '" + player + "' -e cp437 -l" + head}) {
+    RunOptions shell;
+    shell.args = {"-c", command};
+    shell.cwd = dir.path();
+    RunResult r = run_child("/bin/sh", shell);
+    EXPECT_EQ(r.out, pass + pass + pass) << command;
+  }
+}
+
 TEST_F(Marqplay, SauceIsStrippedKeptOrShown) {
   SauceFields f;
   f.title = "The marquee";
