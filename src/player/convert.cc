@@ -125,4 +125,13 @@ std::size_t Converter::finish(char* out) {
   return 3;
 }
 
+std::string to_utf8(std::string_view bytes, Encoding encoding) {
+  Converter converter(encoding, true);
+  std::string out(Converter::room(bytes.size()), '\0');
+  std::size_t n = converter.convert(bytes, out.data());
+  n += converter.finish(out.data() + n);
+  out.resize(n);
+  return out;
+}
+
 }  // namespace marquil::player

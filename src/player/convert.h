@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "player/options.h"
@@ -39,5 +40,9 @@ class Converter {
   char held_[4] = {};
   std::size_t held_size_ = 0;
 };
+
+// A short text, whole, as UTF-8 under an encoding (cp437 or utf8), with
+// what is not UTF-8 replaced: for titles and names.
+std::string to_utf8(std::string_view bytes, Encoding encoding);
 
 }  // namespace marquil::player

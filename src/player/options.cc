@@ -49,6 +49,29 @@ bool parse_number(std::string_view word, Number& value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
+template <typename Choice>
+struct Named {
+  std::string_view name;
+  Choice choice;
+};
+
+constexpr Named<Encoding> encodings[] = {
+    {"auto", Encoding::automatic}, {"cp437", Encoding::cp437}, {"utf8", Encoding::utf8}};
+constexpr Named<SauceMode> sauce_modes[] = {
+    {"strip", SauceMode::strip}, {"keep", SauceMode::keep}, {"show", SauceMode::show}};
+
+// Sets `choice` to the one the word names; false when it names none.
+template <typename Choice, std::size_t n>
+bool pick(std::string_view word, const Named<Choice> (&names)[n], Choice& choice) {
+  for (const Named<Choice>& c : names) {
+    if (c.name == word) {
+      choice = c.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string quoted(std::string_view word) {
   std::string q(1, '\'');
   q += word;
@@ -105,29 +128,14 @@ ParsedOptions parse_options(int argc, char** argv) {
         if (!(o.baud = parse_baud(arg))) return fail("invalid baud rate " + quoted(arg));
         break;
       case 'e':
-        if (arg == "auto") {
-          o.encoding = Encoding::automatic;
-        } else if (arg == "cp437") {
-          o.encoding = Encoding::cp437;
-        } else if (arg == "utf8") {
-          o.encoding = Encoding::utf8;
-        } else {
-          return fail("invalid encoding " + quoted(arg) + ": auto, cp437 or utf8");
-        }
+        if (!pick(arg, encodings, o.encoding)) return fail("invalid encoding " + quoted(arg) + ": auto, cp437 or utf8");
         break;
       case 'l':
         o.loop = true;
         break;
       case sauce_option:
-        if (arg == "strip") {
-          o.sauce = SauceMode::strip;
-        } else if (arg == "keep") {
-          o.sauce = SauceMode::keep;
-        } else if (arg == "show") {
-          o.sauce = SauceMode::show;
-        } else {
+        if (!pick(arg, sauce_modes, o.sauce))
           return fail("invalid SAUCE mode " + quoted(arg) + ": strip, keep or show");
-        }
         break;
       case 'c':
         if (arg.empty()) return fail("empty file name for --cast");

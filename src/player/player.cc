@@ -51,16 +51,6 @@ std::string base_name(const std::string& path) {
                      end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-// `bytes` as UTF-8 under an encoding, repaired where it is not.
-std::string as_utf8(std::string_view bytes, Encoding encoding) {
-  Converter converter(encoding, true);
-  std::string out(Converter::room(bytes.size()), '\0');
-  std::size_t n = converter.convert(bytes, out.data());
-  n += converter.finish(out.data() + n);
-  out.resize(n);
-  return out;
-}
-
 class Run {
  public:
   Run(const Options& options, PlayerIo& io) : options_(options), io_(io) {}
@@ -170,9 +160,9 @@ int Run::cast() {
         header.height = options_.size->rows;
       }
       if (sauce && !sauce->title.empty()) {
-        header.title = as_utf8(sauce->title, encoding);
+        header.title = to_utf8(sauce->title, encoding);
       } else if (name != "-") {
-        header.title = as_utf8(base_name(name), Encoding::utf8);
+        header.title = to_utf8(base_name(name), Encoding::utf8);
       }
       w = writer.header(header);
       header_written = true;

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 sources=(src/player/sauce.cc src/player/sauce_listing.cc src/player/encoding.cc src/player/utf8.cc
          src/player/convert.cc src/player/art_source.cc src/player/failure.cc src/runtime/cp437.cc)
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src/src" "$src/tests/fuzz/sauce_encoding_fuzz.cc" "${sources[@]/#/$src/}" -o "$work/fuzz"
+  -I"$src/src" -I"$src/tests" "$src/tests/fuzz/sauce_encoding_fuzz.cc" "${sources[@]/#/$src/}" -o "$work/fuzz"
 
 mkdir "$work/found"
 status=0

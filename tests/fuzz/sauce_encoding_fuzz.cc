@@ -16,56 +16,24 @@
 #include "player/encoding.h"
 #include "player/sauce.h"
 #include "player/sauce_listing.h"
+#include "support/memory_input.h"
 
 namespace {
 
 using namespace marquil::player;
+using marquil::test::MemoryInput;
 
 void check(bool ok) {
   if (!ok) std::abort();
 }
 
-class MemoryInput final : public marquil::rt::ByteInput {
- public:
-  MemoryInput(std::string_view data, bool sized, std::size_t most) : data_(data), sized_(sized), most_(most) {}
-  std::int64_t read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min({size, most_, data_.size() - position_});
-    std::copy_n(data_.data() + position_, n, buffer);
-    position_ += n;
-    return static_cast<std::int64_t>(n);
-  }
-  std::optional<std::uint64_t> size() const override {
-    if (!sized_) return std::nullopt;
-    return data_.size();
-  }
-  int seek(std::uint64_t offset) override {
-    position_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, data_.size()));
-    return 0;
-  }
-
- private:
-  std::string_view data_;
-  bool sized_;
-  std::size_t most_;
-  std::size_t position_ = 0;
-};
-
 std::string played(std::string_view file, bool sized, SauceMode mode, std::size_t most, bool scan) {
-  MemoryInput input(file, sized, most);
+  MemoryInput input(std::string(file), sized, most);
   ArtSource source(input, mode);
   check(source.prepare(scan) == 0);
   std::string out;
   for (std::string_view piece; !(piece = source.next()).empty();) out += piece;
   check(source.error() == 0);
-  return out;
-}
-
-std::string converted(std::string_view bytes, Encoding encoding) {
-  Converter converter(encoding, true);
-  std::string out(Converter::room(bytes.size()), '\0');
-  std::size_t n = converter.convert(bytes, out.data());
-  n += converter.finish(out.data() + n);
-  out.resize(n);
   return out;
 }
 
@@ -89,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scan.finish();
   for (Encoding e : {Encoding::cp437, Encoding::utf8}) {
     EncodingScan repaired;
-    repaired.feed(converted(file, e));
+    repaired.feed(to_utf8(file, e));
     repaired.finish();
     check(!repaired.invalid());
   }

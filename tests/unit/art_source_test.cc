@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "player/art_source.h"
 #include "player/failure.h"
+#include "support/memory_input.h"
 #include "support/sauce_file.h"
 
 namespace marquil::player {
@@ -15,45 +15,7 @@ using test::comment_block;
 using test::sauce_record;
 using test::SauceFields;
 
-// A file in memory: with a size, or as a pipe that gives at most
-// `most_per_read` bytes a read. It can shrink or fail after a number of reads.
-class MemoryInput final : public rt::ByteInput {
- public:
-  MemoryInput(std::string data, bool sized, std::size_t most_per_read = 1 << 20)
-      : data_(std::move(data)), sized_(sized), most_(most_per_read) {}
-
-  std::int64_t read(char* buffer, std::size_t size) override {
-    if (++reads_ == fail_at_) return -EIO;
-    if (reads_ == shrink_at_) data_.resize(shrink_to_);
-    std::size_t n = std::min({size, most_, data_.size() - std::min(position_, data_.size())});
-    std::copy_n(data_.data() + position_, n, buffer);
-    position_ += n;
-    return static_cast<std::int64_t>(n);
-  }
-  std::optional<std::uint64_t> size() const override {
-    if (!sized_) return std::nullopt;
-    return data_.size();
-  }
-  int seek(std::uint64_t offset) override {
-    position_ = offset;
-    return 0;
-  }
-
-  void shrink(int at_read, std::size_t to) {
-    shrink_at_ = at_read;
-    shrink_to_ = to;
-  }
-  void fail(int at_read) { fail_at_ = at_read; }
-  int reads() const { return reads_; }
-
- private:
-  std::string data_;
-  bool sized_;
-  std::size_t most_;
-  std::size_t position_ = 0;
-  int reads_ = 0, fail_at_ = -1, shrink_at_ = -1;
-  std::size_t shrink_to_ = 0;
-};
+using test::MemoryInput;
 
 struct Played {
   std::string bytes;

@@ -38,14 +38,6 @@ std::string convert(Converter& c, const std::string& in) {
   return out;
 }
 
-std::string convert_all(Encoding encoding, bool repair, const std::string& in) {
-  Converter c(encoding, repair);
-  std::string out = convert(c, in);
-  std::string end(Converter::room(0), '\0');
-  end.resize(c.finish(end.data()));
-  return out + end;
-}
-
 std::string all_bytes() {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
@@ -63,10 +55,15 @@ TEST(Conversion, Cp437GivesEveryByteItsGlyphAndLeavesTheLowerHalf) {
   }
   // All at once, with runs of ASCII long enough for the fast path.
   const std::string text = "Marquee " + all_bytes() + "ends here, and more text";
-  EXPECT_EQ(convert_all(Encoding::cp437, false, text), "Marquee " + expected + "ends here, and more text");
+  EXPECT_EQ(to_utf8(text, Encoding::cp437), "Marquee " + expected + "ends here, and more text");
 }
 
-TEST(Conversion, Utf8PassesEveryByteAsItIs) { EXPECT_EQ(convert_all(Encoding::utf8, false, all_bytes()), all_bytes()); }
+TEST(Conversion, Utf8PassesEveryByteAsItIs) {
+  Converter c(Encoding::utf8);
+  EXPECT_EQ(convert(c, all_bytes()), all_bytes());
+  char end[Converter::room(0)];
+  EXPECT_EQ(c.finish(end), 0u);
+}
 
 TEST(Conversion, Utf8RepairKeepsUtf8AndReplacesEachBrokenPart) {
   const std::string fffd = "\xEF\xBF\xBD";
@@ -85,13 +82,13 @@ TEST(Conversion, Utf8RepairKeepsUtf8AndReplacesEachBrokenPart) {
       {"\xE2\xC3\xA9", fffd + "\xC3\xA9"},              // broken off by the lead of the next
       {std::string("\x1b[0m\0\x7f", 6), std::string("\x1b[0m\0\x7f", 6)},
   };
-  for (const Case& c : cases) EXPECT_EQ(convert_all(Encoding::utf8, true, c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(to_utf8(c.in, Encoding::utf8), c.out) << c.in;
 }
 
 TEST(Conversion, PiecesOfAnySizeGiveTheSameAsOneCall) {
   const std::string text = "\xE2\x96\x88 caf\xC3\xA9 \xF0\x9F\x98\x80\xDB plain ascii text\xC3";
   for (Encoding e : {Encoding::cp437, Encoding::utf8}) {
-    const std::string whole = convert_all(e, true, text);
+    const std::string whole = to_utf8(text, e);
     for (std::size_t piece : {1u, 2u, 3u, 5u}) {
       Converter c(e, true);
       std::string out;
