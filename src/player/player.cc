@@ -47,8 +47,8 @@ std::string base_name(const std::string& path) {
   std::size_t end = path.find_last_not_of('/');
   if (end == std::string::npos) return path;
   std::size_t start = path.find_last_of('/', end);
-  return path.substr(start == std::string::npos ? 0 : start + 1,
-                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+  std::size_t from = start == std::string::npos ? 0 : start + 1;
+  return path.substr(from, end + 1 - from);
 }
 
 class Run {
@@ -62,11 +62,21 @@ class Run {
  private:
   enum class Outcome { played, failed, key, write_failed };
 
+  struct Input {
+    std::unique_ptr<rt::FileInput> file;
+    int error = 0;        // EINTR: a key was pressed while a pipe was copied
+    bool copied = false;  // a pipe, copied to a temporary file
+  };
+
   void say(const std::string& line) { io_.err.write("marqplay: " + line + "\n"); }
-  void report(const std::string& name, int error) { say(name + ": " + failure_text(error)); }
-  // The input of a file, or null after its report. With `size`, an input
-  // that can be read only once is first copied to a temporary file.
-  std::unique_ptr<rt::FileInput> open(const std::string& name, bool size);
+  // A file that could not be played: its report, and exit status 1.
+  void failed(const std::string& name, int error) {
+    say(name + ": " + failure_text(error));
+    status_ = 1;
+  }
+  // Opens a file. With `copy_pipe`, an input that can be read only once is
+  // copied to a temporary file first, so that it has a size.
+  Input open(const std::string& name, bool copy_pipe);
   Outcome play_file(std::size_t index, Playback& playback);
 
   const Options& options_;
@@ -77,16 +87,14 @@ class Run {
   std::vector<std::unique_ptr<rt::FileInput>> kept_;
 };
 
-std::unique_ptr<rt::FileInput> Run::open(const std::string& name, bool size) {
+Run::Input Run::open(const std::string& name, bool copy_pipe) {
   rt::OpenedInput opened = rt::open_input(name);
-  if (opened.error == 0 && io_.keyboard != nullptr) opened.input->wake_on(io_.keyboard->fd());
-  if (opened.error == 0 && size && !opened.input->size()) opened = rt::spool_input(*opened.input);
-  if (opened.error != 0) {
-    if (opened.error == EINTR) return nullptr;  // a key: the caller looks
-    report(name, opened.error);
-    status_ = 1;
-  }
-  return std::move(opened.input);
+  if (opened.error != 0) return {nullptr, opened.error};
+  // A read that waits on a pipe gives way to a key.
+  if (io_.keyboard != nullptr) opened.input->wake_on(io_.keyboard->fd());
+  if (!copy_pipe || opened.input->size()) return {std::move(opened.input), 0};
+  rt::OpenedInput copy = rt::spool_input(*opened.input);
+  return {std::move(copy.input), copy.error, true};
 }
 
 int Run::show() {
@@ -95,15 +103,19 @@ int Run::show() {
   const bool several = options_.files.size() > 1;
   bool first = true;
   for (const std::string& name : options_.files) {
-    std::unique_ptr<rt::FileInput> input = open(name, false);
-    if (!input) continue;
-    ArtSource source(*input, SauceMode::show);
+    Input input = open(name, false);
+    if (input.error != 0) {
+      failed(name, input.error);
+      continue;
+    }
+    ArtSource source(*input.file, SauceMode::show);
     int e = source.prepare(false);
-    source.next();
-    if (e == 0) e = source.error();
+    if (e == 0) {
+      source.next();
+      e = source.error();
+    }
     if (e != 0) {
-      report(name, e);
-      status_ = 1;
+      failed(name, e);
       continue;
     }
     if (!source.sauce()) {
@@ -138,12 +150,14 @@ int Run::cast() {
   CastWriter writer(file, baud);
   bool header_written = false;
   for (const std::string& name : options_.files) {
-    std::unique_ptr<rt::FileInput> input = open(name, true);
-    if (!input) continue;
-    ArtSource source(*input, options_.sauce);
+    Input input = open(name, true);
+    if (input.error != 0) {
+      failed(name, input.error);
+      continue;
+    }
+    ArtSource source(*input.file, options_.sauce);
     if (int e = source.prepare(options_.encoding == Encoding::automatic)) {
-      report(name, e);
-      status_ = 1;
+      failed(name, e);
       continue;
     }
     // A recording is UTF-8 whatever the locale: auto goes by the file alone.
@@ -170,13 +184,10 @@ int Run::cast() {
     for (std::string_view piece; w == 0 && !(piece = source.next()).empty();) w = writer.add(piece, converter);
     if (w == 0) w = writer.finish(converter);
     if (w != 0) {
-      report(cast_name, w);
+      failed(cast_name, w);
       return 1;
     }
-    if (source.error() != 0) {
-      report(name, source.error());
-      status_ = 1;
-    }
+    if (source.error() != 0) failed(name, source.error());
   }
   return status_;
 }
@@ -186,22 +197,14 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
   std::unique_ptr<rt::FileInput> opened;
   rt::FileInput* input = kept_[index].get();
   if (input == nullptr) {
-    int failures = status_;
-    opened = open(name, false);
-    if (!opened) return status_ != failures ? Outcome::failed : Outcome::key;
-    if (options_.loop && (name == "-" || !opened->size())) {
-      if (!opened->size()) {
-        rt::OpenedInput spooled = rt::spool_input(*opened);
-        if (spooled.error == EINTR) return Outcome::key;
-        if (spooled.error != 0) {
-          report(name, spooled.error);
-          status_ = 1;
-          return Outcome::failed;
-        }
-        opened = std::move(spooled.input);
-      }
-      kept_[index] = std::move(opened);
+    Input in = open(name, options_.loop);
+    if (in.error == EINTR) return Outcome::key;
+    if (in.error != 0) {
+      failed(name, in.error);
+      return Outcome::failed;
     }
+    opened = std::move(in.file);
+    if (options_.loop && (name == "-" || in.copied)) kept_[index] = std::move(opened);
     input = kept_[index] ? kept_[index].get() : opened.get();
   }
 
@@ -224,8 +227,7 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
   }
   if (e == EINTR) return Outcome::key;
   if (e != 0) {
-    report(name, e);
-    status_ = 1;
+    failed(name, e);
     return Outcome::failed;
   }
   return Outcome::played;
