@@ -61,7 +61,7 @@ int CastWriter::header(const CastHeader& h) {
   return flush_if_full();
 }
 
-void CastWriter::end_event() {
+void CastWriter::end_event(std::size_t held) {
   if (!text_.empty()) {
     buffer_ += '[';
     buffer_ += seconds_for(event_start_, baud_);
@@ -70,7 +70,7 @@ void CastWriter::end_event() {
     buffer_ += "]\n";
     text_.clear();
   }
-  event_start_ = sent_;
+  event_start_ = sent_ - held;
 }
 
 int CastWriter::flush_if_full() {
@@ -82,14 +82,14 @@ int CastWriter::flush_if_full() {
 
 int CastWriter::add(std::string_view bytes, Converter& converter) {
   while (!bytes.empty()) {
-    std::size_t room = stretch_ - static_cast<std::size_t>(sent_ - event_start_);
-    std::string_view part = bytes.substr(0, room);
+    const auto used = static_cast<std::size_t>(sent_ - event_start_);
+    std::string_view part = bytes.substr(0, used < stretch_ ? stretch_ - used : 1);
     bytes.remove_prefix(part.size());
     std::size_t before = text_.size();
     text_.resize(before + Converter::room(part.size()));
     text_.resize(before + converter.convert(part, text_.data() + before));
     sent_ += part.size();
-    if (sent_ - event_start_ == stretch_) end_event();
+    if (sent_ - event_start_ >= stretch_) end_event(converter.held());
     if (int e = flush_if_full()) return e;
   }
   return 0;
@@ -99,7 +99,7 @@ int CastWriter::finish(Converter& converter) {
   std::size_t before = text_.size();
   text_.resize(before + Converter::room(0));
   text_.resize(before + converter.finish(text_.data() + before));
-  end_event();
+  end_event(0);
   int e = buffer_.empty() ? 0 : output_.write(buffer_);
   buffer_.clear();
   return e;

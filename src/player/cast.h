@@ -1,6 +1,10 @@
 // An asciicast version 2 recording of a stream: a header line, then one
 // output event for each stretch of the stream of at most 1/60 s of line
-// time, timed by the line's speed as if the stream were played on it.
+// time, timed by the line's speed as if the stream were played on it. A
+// character is never split between two events: the bytes of one cut off
+// at the end of a stretch begin the next, which starts at their time. (At
+// a speed where one character takes longer than 1/60 s, it is an event of
+// its own.)
 #pragma once
 
 #include <cstddef>
@@ -39,7 +43,8 @@ class CastWriter {
   int finish(Converter& converter);
 
  private:
-  void end_event();
+  // Ends the event being gathered; the next starts `held` bytes back.
+  void end_event(std::size_t held);
   int flush_if_full();
 
   rt::ByteOutput& output_;

@@ -30,6 +30,8 @@ class Converter {
   // The end of the stream: a sequence left unfinished becomes U+FFFD when
   // repairing. Returns how many bytes it wrote.
   std::size_t finish(char* out);
+  // The bytes of a sequence under way, held for the next call.
+  std::size_t held() const { return held_size_; }
 
  private:
   char* repair(std::string_view in, char* out);

@@ -351,6 +351,15 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
   f.height = 40;
   dir.write("sauce.ans", "\x1b[0m\xDB\xDB SAUCE art\r\n\x1A" + sauce_record(f));
   dir.write("sauce.art", "\x1b[0m\xDB\xDB SAUCE art\r\n");
+  // UTF-8 art with comments: auto leaves it as it is, whatever the locale.
+  SauceFields g;
+  g.title = "";
+  g.comments = 1;
+  g.file_type = 2;
+  g.width = 40;
+  g.height = 0;
+  const std::string utf8_art = "\x1b[1;33m\xE2\x96\x88 caf\xC3\xA9 \xE2\x94\x80\x1b[0m\r\n";
+  dir.write("utf8.ans", utf8_art + "\x1A" + comment_block({"UTF-8 art"}) + sauce_record(g));
   struct Case {
     std::string file;
     std::vector<std::string> options;
@@ -364,6 +373,7 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
        2400,
        R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans"})"},
       {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\"}"},
+      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -371,17 +381,20 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     args.insert(args.end(), {"-c", "rec.cast", c.file});
     RunResult r = play(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string stream = iconv(c.file == "sauce.ans" ? "sauce.art" : c.file);
+    const std::string stream = c.file == "utf8.ans" ? utf8_art : iconv(c.file == "sauce.ans" ? "sauce.art" : c.file);
     EXPECT_TRUE(asciinema_cat("rec.cast") == stream);
 
     Cast cast = read_cast(dir.read("rec.cast"));
     EXPECT_EQ(cast.header, c.header);
+    // The line bytes of an event: a code point each in code page 437, the
+    // bytes themselves in UTF-8.
+    auto line_bytes = [&](const std::string& text) { return c.file == "utf8.ans" ? text.size() : code_points(text); };
     std::string joined;
-    std::size_t bytes = 0;  // of the stream before the event: a code point each
+    std::size_t bytes = 0;  // of the stream before the event
     for (const Event& e : cast.events) {
       EXPECT_NEAR(e.time, static_cast<double>(bytes) * 10 / c.baud, 0.001) << "after " << bytes << " bytes";
-      EXPECT_LE(code_points(e.text) * 10.0 / c.baud, 1.0 / 60 + 1e-9);
-      bytes += code_points(e.text);
+      EXPECT_LE(line_bytes(e.text) * 10.0 / c.baud, 1.0 / 60 + 1e-9);
+      bytes += line_bytes(e.text);
       joined += e.text;
     }
     EXPECT_TRUE(joined == stream);

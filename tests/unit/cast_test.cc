@@ -72,15 +72,28 @@ TEST(Cast, ACharacterIsNeverSplitBetweenEvents) {
   CastWriter cast(out, 9600);
   Converter utf8(Encoding::utf8, true);
   cast.header({});
-  // The e acute straddles the end of the first stretch; a broken byte
-  // later becomes U+FFFD.
-  cast.add(std::string(15, 'a') + "\xC3\xA9" + std::string(5, 'b') + "\xFF", utf8);
+  // The e acute straddles the end of the first stretch: the second event
+  // starts with it, at its time (15 bytes in), and the third 16 bytes
+  // after that. A broken byte later becomes U+FFFD.
+  cast.add(std::string(15, 'a') + "\xC3\xA9" + std::string(20, 'b') + "\xFF", utf8);
   cast.finish(utf8);
-  EXPECT_NE(out.bytes.find("[0.000000, \"o\", \"" + std::string(15, 'a') + "\"]\n"), std::string::npos);
-  EXPECT_NE(out.bytes.find("[0.016666, \"o\", \"\xC3\xA9"
-                           "bbbbb\xEF\xBF\xBD\"]\n"),
-            std::string::npos)
-      << out.bytes;
+  EXPECT_EQ(out.bytes.substr(out.bytes.find('\n') + 1),
+            "[0.000000, \"o\", \"" + std::string(15, 'a') + "\"]\n" + "[0.015625, \"o\", \"\xC3\xA9" +
+                std::string(14, 'b') + "\"]\n" + "[0.032291, \"o\", \"" + std::string(6, 'b') + "\xEF\xBF\xBD\"]\n");
+
+  // At 300 baud a stretch is one byte: a character of three is one event.
+  StringOutput slow;
+  CastWriter at_300(slow, 300);
+  at_300.header({});
+  at_300.add(
+      "a\xE2\x96\x88"
+      "b",
+      utf8);
+  at_300.finish(utf8);
+  EXPECT_EQ(slow.bytes.substr(slow.bytes.find('\n') + 1),
+            "[0.000000, \"o\", \"a\"]\n"
+            "[0.033333, \"o\", \"\xE2\x96\x88\"]\n"
+            "[0.133333, \"o\", \"b\"]\n");
 }
 
 }  // namespace
