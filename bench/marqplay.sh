@@ -86,6 +86,7 @@ timed() {
   shift 2
   local i secs rss code times=() sizes=()
   for ((i = 0; i < runs; i++)); do
+    rm -f out.txt  # a new file each time: emptying the last one would be timed too
     [[ -z $feed ]] || cat "$feed" >"$in" &
     "$measure" --setsid --fixed-addresses --report report.txt "$@" <"$in" >/dev/null
     wait

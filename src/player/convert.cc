@@ -14,11 +14,11 @@ constexpr std::uint64_t high_bits = 0x8080808080808080ull;
 constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 // The UTF-8 form of every byte of code page 437, made once from the
-// runtime's glyph table.
+// runtime's glyph table. A glyph takes three bytes at most; the fourth of
+// its entry holds its size, so that one load of four bytes brings both.
 struct GlyphTable {
   struct Glyph {
     char bytes[4];
-    std::uint8_t size;
   } glyph[256];
 
   GlyphTable() {
@@ -26,7 +26,7 @@ struct GlyphTable {
       std::string utf8;
       rt::cp437_to_utf8(std::string(1, static_cast<char>(b)), utf8);
       std::memcpy(glyph[b].bytes, utf8.data(), utf8.size());
-      glyph[b].size = static_cast<std::uint8_t>(utf8.size());
+      glyph[b].bytes[3] = static_cast<char>(utf8.size());
     }
   }
 };
@@ -64,12 +64,14 @@ std::size_t Converter::convert(std::string_view in, char* out) {
     const char* end = p + in.size();
     while (p < end) {
       p = copy_ascii(p, end, out);
-      if (p == end) break;
-      // Every glyph is copied as four bytes and only its own count kept:
-      // the room allows for it, and it saves a branch a byte.
-      const GlyphTable::Glyph& g = table[static_cast<unsigned char>(*p++)];
-      std::memcpy(out, g.bytes, 4);
-      out += g.size;
+      // Eight bytes, or the last few, with one of 128 or more among them:
+      // each through the table. Every entry is copied whole and only its
+      // glyph's size kept: the room allows for it, and it saves a branch.
+      for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
+        const GlyphTable::Glyph& g = table[static_cast<unsigned char>(*p)];
+        std::memcpy(out, g.bytes, 4);
+        out += g.bytes[3];
+      }
     }
   } else if (repair_) {
     out = repair(in, out);
