@@ -216,13 +216,14 @@ TEST_F(Marqplay, StandardInputPipesAndSeveralFilesInTurn) {
 }
 
 // Each pass of a loop starts on a clear screen; a pipe is played from a
-// copy on every pass.
+// copy on every pass, standard input from its start.
 TEST_F(Marqplay, ALoopStartsEachPassAfresh) {
   dir.write("art.ans", "\xDB art\r\n");
   const std::string pass = "\x1b[0m\x1b[2J\x1b[H\xE2\x96\x88 art\r\n";
   const std::string head = " | head -c " + std::to_string(3 * pass.size());
   for (const std::string& command :
-       {"'" + player + "' -e cp437 -l art.ans" + head, "cat art.ans | '" + player + "' -e cp437 -l" + head}) {
+       {"'" + player + "' -e cp437 -l art.ans" + head, "cat art.ans | '" + player + "' -e cp437 -l" + head,
+        "'" + player + "' -e cp437 -l - < art.ans" + head}) {
     RunOptions shell;
     shell.args = {"-c", command};
     shell.cwd = dir.path();
