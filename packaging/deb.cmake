@@ -40,6 +40,8 @@ to the left. The stream goes to the terminal, a serial line, a pipe or a
 file to be played back later. A key press at the terminal ends the run.
 .
 The package holds marquil and marq286, the same program built for the
-baseline and for the next instruction-set level.")
+baseline and for the next instruction-set level, and marqplay, which plays
+a recorded stream at the speed of its line, shows code page 437 right on a
+UTF-8 terminal and writes asciicast recordings for the web.")
 
 include(CPack)

@@ -9,7 +9,10 @@ set -euo pipefail
 packages=(cmake g++ make)
 case "${1:-build}" in
   test) packages+=(pkg-config libgtest-dev libvterm-dev tmux util-linux bsdutils groff-base man-db locales clang-format)
-    packages+=(dpkg-dev file lintian less pv) ;;
+    packages+=(dpkg-dev file lintian less pv)
+    # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
+    # recordings.
+    packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema) ;;
   bench) packages+=(util-linux bsdutils time) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
@@ -18,8 +21,9 @@ case "${1:-build}" in
 esac
 
 # Without apt-get, what shows that a package is there: a command on the
-# PATH, or "pc:NAME", a library that pkg-config knows. A package not named
-# here is there when a command of its own name is.
+# PATH, "pc:NAME", a library that pkg-config knows, or "fuzzer", clang++
+# linking a libFuzzer target. A package not named here is there when a
+# command of its own name is.
 declare -A provides=(
   [libgtest-dev]=pc:gtest
   [libvterm-dev]=pc:vterm
@@ -31,13 +35,23 @@ declare -A provides=(
   [time]=/usr/bin/time
   [dpkg-dev]=dpkg-shlibdeps
   [netpbm]=pngtopam
+  [libclang-rt-14-dev]=fuzzer
+  [libfuzzer-14-dev]=fuzzer
 )
+
+# True when clang++ links a libFuzzer target, runtime and all. The program
+# comes from standard input and goes to /dev/null: nothing is written.
+links_fuzzer() {
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+    clang++ -fsanitize=fuzzer -x c++ - -o /dev/null >/dev/null 2>&1
+}
 
 # Says what is lacking of a package, or nothing when it is there.
 lacks() {
   local check=${provides[$1]:-$1}
   case $check in
     pc:*) pkg-config --exists "${check#pc:}" 2>/dev/null || echo "pkg-config finds no ${check#pc:}" ;;
+    fuzzer) links_fuzzer || echo "clang++ links no libFuzzer target" ;;
     *) command -v "$check" >/dev/null || echo "no $check command" ;;
   esac
 }

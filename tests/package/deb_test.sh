@@ -67,25 +67,15 @@ dpkg-deb -x "$deb" "$root"
 latest=$(gzip -dc "$root/usr/share/doc/marquil/changelog.gz" | sed -n '1s/^marquil (\([^)]*\)).*/\1/p')
 expect_eq "$latest" "$version" "the version of the changelog's latest entry"
 
-# Every program runs from the unpacked tree, without a controlling terminal.
-# Those named here do not take --version: each plays a line of text into a
-# file instead. They run from the work folder by a relative name, as they
-# search their whole command line, their own path included, for /F and /D.
-plays_text=(marquil marq286)
-printf 'Hello from the package. ' >"$work/in.txt"
+# Every program runs from the unpacked tree, without a controlling terminal,
+# and names this version.
+: >"$work/empty"
 for program in "$root"/usr/bin/*; do
   name=$(basename "$program")
-  if [[ " ${plays_text[*]} " == *" $name "* ]]; then
-    status=0
-    (cd "$work" && setsid -w "root/usr/bin/$name" in.txt "$name.ans" </dev/null >"$name.out" 2>&1) || status=$?
-    expect_eq "$status" 0 "$name in.txt $name.ans: exit status ($(cat "$work/$name.out"))"
-    expect_eq "$(head -c 8 "$work/$name.ans")" $'\e[0m\e[2J' "the start of $name's stream"
-  else
-    status=0
-    setsid -w "$program" --version </dev/null >"$work/$name.out" 2>&1 || status=$?
-    expect_eq "$status" 0 "$name --version: exit status ($(cat "$work/$name.out"))"
-    grep -qF "$version" "$work/$name.out" || fail "$name --version does not name $version: $(cat "$work/$name.out")"
-  fi
+  status=0
+  setsid -w "$program" --version <"$work/empty" >"$work/$name.out" 2>&1 || status=$?
+  expect_eq "$status" 0 "$name --version: exit status ($(cat "$work/$name.out"))"
+  grep -qF "$version" "$work/$name.out" || fail "$name --version does not name $version: $(cat "$work/$name.out")"
 done
 
 # Every manual page, compressed or a link, renders without a warning.

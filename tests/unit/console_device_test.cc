@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "support/fake_line.h"
 
 namespace marquil::rt {
 namespace {
@@ -17,23 +18,7 @@ std::string bytes(std::initializer_list<int> list) {
   return out;
 }
 
-// A line whose clock moves only when the device sleeps, or when a test
-// moves it.
-class FakeLine final : public ConsoleLine {
- public:
-  std::int64_t clock = 5 * s;
-  std::uint32_t speed = 38400;
-  unsigned resumed = 0;
-  std::vector<std::int64_t> sleeps;
-
-  std::int64_t now() override { return clock; }
-  void sleep_until(std::int64_t deadline) override {
-    sleeps.push_back(deadline);
-    if (deadline > clock) clock = deadline;
-  }
-  std::uint32_t baud(int) override { return speed; }
-  unsigned resumes() override { return resumed; }
-};
+using test::FakeLine;
 
 TEST(ConsoleGlyphs, UpperHalfBecomesUtf8AndLowerHalfPassesAsItIs) {
   FakeLine line;

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# marqplay's unpaced conversion, side by side with iconv, and its memory.
+#
+#   bench/marqplay.sh [-n RUNS]
+#
+# Builds a Release marqplay of its own in build/bench-marqplay (no
+# sanitizers, no tests), makes its inputs and prints one table. Each timed
+# row converts a 32 MiB file from code page 437 to UTF-8 into a new file on
+# disk, once with marqplay and once with `iconv -f CP437 -t UTF-8`, whose
+# outputs must be the same bytes. The last rows give marqplay's peak RSS for
+# a 1 MiB file, and for 32 MiB of UTF-8 through a pipe, where it holds the
+# most: the bytes that decide the encoding, and the window kept back for a
+# SAUCE record. Every figure is the median of RUNS runs (5 by default). The
+# exit status is 1 when a target is missed: marqplay taking more than half
+# of iconv's time, or a peak RSS that grows with the input or reaches 4 MiB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+runs=5
+while getopts n: opt; do
+  case $opt in
+    n) runs=$OPTARG ;;
+    *) echo "usage: $0 [-n RUNS]" >&2; exit 2 ;;
+  esac
+done
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "$0: RUNS must be a positive number" >&2; exit 2; }
+
+scripts/deps.sh bench
+build=$root/build/bench-marqplay
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target marqplay marquil >/dev/null
+c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cc -o "$build/measure"
+measure=$build/measure
+marqplay=$build/marqplay
+work=$build/work
+mkdir -p "$work"
+cd "$work"
+
+mib=1048576
+# Copies of a file, end to end, cut at SIZE bytes: the file is doubled
+# until it is large enough.
+grow() {
+  local from=$1 to=$2 size=$3
+  [[ -f $to && $(stat -c %s "$to") -eq $size ]] && return
+  cp "$from" grow.tmp
+  while (($(stat -c %s grow.tmp) < size)); do
+    cat grow.tmp grow.tmp >grow.next
+    mv grow.next grow.tmp
+  done
+  head -c "$size" grow.tmp >"$to"
+  rm grow.tmp
+}
+
+# MARQUIL's own stream: the sample played in fancy mode, from a copy under
+# /tmp with relative names, since "/F" and "/D" count anywhere in its
+# command line. Then every byte value in turn, and UTF-8 art.
+if [[ ! -f recording.ans ]]; then
+  tmp=$(mktemp -d /tmp/marqplay-bench.XXXXXX)
+  cp "$build/marquil" "$root/sample/marquil.txt" "$tmp/"
+  (cd "$tmp" && setsid -w ./marquil marquil.txt rec.ans 0 /F </dev/null >/dev/null)
+  mv "$tmp/rec.ans" one-recording.ans
+  rm -rf "$tmp"
+  grow one-recording.ans recording.ans $((32 * mib))
+fi
+if [[ ! -f bytes.bin ]]; then
+  for ((b = 0; b < 256; b++)); do printf "\\$(printf %03o "$b")"; done >one-of-each.bin
+  grow one-of-each.bin bytes.bin $((32 * mib))
+fi
+grow recording.ans small.ans $mib
+if [[ ! -f utf8.ans ]]; then
+  "$marqplay" -e cp437 recording.ans >utf8.tmp
+  head -c $((32 * mib)) utf8.tmp >utf8.ans
+  rm utf8.tmp
+fi
+# A cut sequence at the end would make the file no UTF-8: end on an ASCII byte.
+printf 'x' | dd of=utf8.ans bs=1 seek=$((32 * mib - 1)) conv=notrunc status=none
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Runs "measure ARGS..." RUNS times with no controlling terminal and
+# standard input from IN; prints the median seconds and the median peak RSS.
+# With IN a FIFO, FEED is written into it for each run.
+timed() {
+  local in=$1 feed=$2
+  shift 2
+  local i secs rss code times=() sizes=()
+  for ((i = 0; i < runs; i++)); do
+    rm -f out.txt  # a new file each time: emptying the last one would be timed too
+    [[ -z $feed ]] || cat "$feed" >"$in" &
+    "$measure" --setsid --fixed-addresses --report report.txt "$@" <"$in" >/dev/null
+    wait
+    read -r secs rss code <report.txt
+    ((code == 0)) || { echo "$0: exit status $code from: $*" >&2; exit 1; }
+    times+=("$secs")
+    sizes+=("$rss")
+  done
+  echo "$(median "${times[@]}") $(median "${sizes[@]}")"
+}
+
+row() { printf '| %-38s | %-6s | %10s | %7s | %8s | %5s | %9s |\n' "$@"; }
+size_text() { echo "$(($(stat -c %s "$1") / mib)) MiB"; }
+
+missed=()
+rows=()
+rss=()
+
+# case name, input, then the command that converts it, without the input
+convert_case() {
+  local name=$1 input=$2
+  shift 2
+  echo "bench: $name" >&2
+  "$@" "$input" >mine.out
+  iconv -f CP437 -t UTF-8 "$input" >theirs.out
+  cmp -s mine.out theirs.out || { echo "$0: $name: marqplay and iconv differ" >&2; exit 1; }
+  rm -f mine.out theirs.out
+  local m i msecs mrss isecs irss ratio
+  m=$(timed /dev/null "" --stdout out.txt -- "$@" "$input")
+  i=$(timed /dev/null "" --stdout out.txt -- iconv -f CP437 -t UTF-8 "$input")
+  rm -f out.txt
+  read -r msecs mrss <<<"$m"
+  read -r isecs irss <<<"$i"
+  ratio=$(awk -v a="$msecs" -v b="$isecs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  awk -v r="$ratio" 'BEGIN { exit !(r <= 0.5) }' || missed+=("$name: ratio $ratio")
+  rss+=("$mrss")
+  rows+=("$(row "$name" "$(size_text "$input")" "$msecs" "$mrss" "$isecs" "$ratio" "$irss")")
+}
+
+rss_case() {
+  local name=$1 in=$2 feed=$3
+  shift 3
+  echo "bench: $name" >&2
+  local m secs kib
+  m=$(timed "$in" "$feed" --stdout out.txt -- "$@")
+  rm -f out.txt
+  read -r secs kib <<<"$m"
+  rss+=("$kib")
+  rows+=("$(row "$name" "$(size_text "${feed:-$in}")" "$secs" "$kib" - - -)")
+}
+
+convert_case "cp437, MARQUIL recording" recording.ans "$marqplay" -e cp437
+convert_case "cp437, every byte value in turn" bytes.bin "$marqplay" -e cp437
+convert_case "auto, UTF-8 locale, MARQUIL recording" recording.ans env LC_ALL=C.UTF-8 "$marqplay"
+rss_case "cp437, MARQUIL recording" small.ans "" "$marqplay" -e cp437 -
+rm -f fifo
+mkfifo fifo
+rss_case "auto, UTF-8 art through a pipe" fifo utf8.ans env LC_ALL=C.UTF-8 "$marqplay" -
+rm -f fifo
+
+for r in "${rss[@]}"; do
+  ((r < 4096)) || missed+=("peak RSS $r KiB is not under 4 MiB")
+done
+# The kernel sums its per-CPU page counts only now and then: the same run
+# varies by a few dozen pages. The pipe holds the most by design.
+((rss[0] - rss[3] <= 256 && rss[3] - rss[0] <= 256)) ||
+  missed+=("peak RSS differs with the input: ${rss[3]} KiB for 1 MiB, ${rss[0]} KiB for 32 MiB")
+
+echo "marqplay $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'), median of $runs runs"
+echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
+echo
+row case input "marqplay s" "RSS KiB" "iconv s" ratio "iconv RSS"
+row "$(printf -- '-%.0s' {1..38})" ------ ---------- ------- -------- ----- ---------
+printf '%s\n' "${rows[@]}"
+if ((${#missed[@]})); then
+  echo
+  printf 'missed: %s\n' "${missed[@]}"
+  exit 1
+fi

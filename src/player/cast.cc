@@ -1,0 +1,108 @@
+#include "player/cast.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace marquil::player {
+
+namespace {
+
+constexpr std::size_t flush_at = 64 * 1024;
+constexpr std::size_t max_stretch = 64 * 1024;
+
+// Seconds with six decimals, computed in whole numbers so that nothing is
+// lost however long the stream.
+std::string seconds_for(std::uint64_t bytes, std::uint32_t baud) {
+  std::uint64_t bits = bytes * 10;
+  std::uint64_t whole = bits / baud;
+  std::uint64_t micros = (bits % baud) * 1'000'000 / baud;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(whole),
+                static_cast<unsigned long long>(micros));
+  return text;
+}
+
+}  // namespace
+
+void append_json_string(std::string_view utf8, std::string& out) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : utf8) {
+    auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20 || b == 0x7F) {
+      out += "\\u00";
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+CastWriter::CastWriter(rt::ByteOutput& output, std::uint32_t baud)
+    : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)) {}
+
+std::size_t CastWriter::stretch_size(std::uint32_t baud) {
+  if (baud == 0) baud = unpaced_baud;
+  return std::clamp<std::size_t>(baud / 600, 1, max_stretch);
+}
+
+int CastWriter::header(const CastHeader& h) {
+  buffer_ += "{\"version\": 2, \"width\": " + std::to_string(h.width) + ", \"height\": " + std::to_string(h.height);
+  if (h.title) {
+    buffer_ += ", \"title\": ";
+    append_json_string(*h.title, buffer_);
+  }
+  buffer_ += "}\n";
+  return flush_if_full();
+}
+
+void CastWriter::end_event(std::size_t held) {
+  if (!text_.empty()) {
+    buffer_ += '[';
+    buffer_ += seconds_for(event_start_, baud_);
+    buffer_ += ", \"o\", ";
+    append_json_string(text_, buffer_);
+    buffer_ += "]\n";
+    text_.clear();
+  }
+  event_start_ = sent_ - held;
+}
+
+int CastWriter::flush_if_full() {
+  if (buffer_.size() < flush_at) return 0;
+  int e = output_.write(buffer_);
+  buffer_.clear();
+  return e;
+}
+
+int CastWriter::add(std::string_view bytes, Converter& converter) {
+  while (!bytes.empty()) {
+    const auto used = static_cast<std::size_t>(sent_ - event_start_);
+    std::string_view part = bytes.substr(0, used < stretch_ ? stretch_ - used : 1);
+    bytes.remove_prefix(part.size());
+    std::size_t before = text_.size();
+    text_.resize(before + Converter::room(part.size()));
+    text_.resize(before + converter.convert(part, text_.data() + before));
+    sent_ += part.size();
+    if (sent_ - event_start_ >= stretch_) end_event(converter.held());
+    if (int e = flush_if_full()) return e;
+  }
+  return 0;
+}
+
+int CastWriter::finish(Converter& converter) {
+  std::size_t before = text_.size();
+  text_.resize(before + Converter::room(0));
+  text_.resize(before + converter.finish(text_.data() + before));
+  end_event(0);
+  int e = buffer_.empty() ? 0 : output_.write(buffer_);
+  buffer_.clear();
+  return e;
+}
+
+}  // namespace marquil::player

@@ -1,0 +1,63 @@
+// An asciicast version 2 recording of a stream: a header line, then one
+// output event for each stretch of the stream of at most 1/60 s of line
+// time, timed by the line's speed as if the stream were played on it. A
+// character is never split between two events: the bytes of one cut off
+// at the end of a stretch begin the next, which starts at their time. (At
+// a speed where one character takes longer than 1/60 s, it is an event of
+// its own.)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/convert.h"
+#include "runtime/byte_io.h"
+
+namespace marquil::player {
+
+struct CastHeader {
+  unsigned width = 80;
+  unsigned height = 25;
+  std::optional<std::string> title;  // UTF-8
+};
+
+class CastWriter {
+ public:
+  // At speed 0 the times are those of 38400 baud.
+  CastWriter(rt::ByteOutput& output, std::uint32_t baud);
+
+  static constexpr std::uint32_t unpaced_baud = 38400;
+  // The line bytes of one event at a speed: 1/60 s of line time, one byte
+  // at least, and 64 KiB at most.
+  static std::size_t stretch_size(std::uint32_t baud);
+
+  // Each returns 0 or the errno value of a failed write.
+  int header(const CastHeader& header);
+  // The converter must give UTF-8 (cp437, or utf8 with repair).
+  int add(std::string_view bytes, Converter& converter);
+  // The end of the stream: what the converter holds, and all that is
+  // buffered, go out.
+  int finish(Converter& converter);
+
+ private:
+  // Ends the event being gathered; the next starts `held` bytes back.
+  void end_event(std::size_t held);
+  int flush_if_full();
+
+  rt::ByteOutput& output_;
+  std::uint32_t baud_;
+  std::size_t stretch_;
+  std::uint64_t sent_ = 0;         // line bytes so far
+  std::uint64_t event_start_ = 0;  // line bytes before the event being gathered
+  std::string text_;               // its text
+  std::string buffer_;             // lines not yet written
+};
+
+// Appends `utf8` as a JSON string, quotes included: '"' and '\' escaped,
+// and every control byte as \u00XX.
+void append_json_string(std::string_view utf8, std::string& out);
+
+}  // namespace marquil::player

@@ -1,0 +1,164 @@
+#include "player/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+
+namespace marquil::player {
+
+const char usage_text[] =
+    "Usage: marqplay [OPTION]... [FILE]...\n"
+    "Play ANSI art and MARQUIL recordings at the speed of a serial line.\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -b, --baud=RATE        the line's speed in bits a second, 10 bits a byte;\n"
+    "                           0 means no waiting (default: the terminal's\n"
+    "                           output speed; 0 when output is not a terminal)\n"
+    "  -e, --encoding=ENC     auto, cp437 or utf8: how bytes 128 to 255 are\n"
+    "                           written (default: auto)\n"
+    "  -l, --loop             play again from the start until a key is pressed\n"
+    "      --sauce=MODE       strip, keep or show a SAUCE record (default: strip)\n"
+    "  -c, --cast=FILE        write an asciicast v2 recording instead of playing\n"
+    "  -s, --size=COLSxROWS   the recording's terminal size\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
+    "\n"
+    "A key press ends the playback. Exit status: 0 at the end or a key, 1 when\n"
+    "a file could not be read or an option is wrong, 130 after Ctrl-C.\n";
+
+namespace {
+
+enum LongOnly { sauce_option = 256 };
+
+constexpr option long_options[] = {
+    {"baud", required_argument, nullptr, 'b'},
+    {"encoding", required_argument, nullptr, 'e'},
+    {"loop", no_argument, nullptr, 'l'},
+    {"sauce", required_argument, nullptr, sauce_option},
+    {"cast", required_argument, nullptr, 'c'},
+    {"size", required_argument, nullptr, 's'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+template <typename Number>
+bool parse_number(std::string_view word, Number& value) {
+  if (word.empty() || word.front() < '0' || word.front() > '9') return false;  // no sign, no space
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+template <typename Choice>
+struct Named {
+  std::string_view name;
+  Choice choice;
+};
+
+constexpr Named<Encoding> encodings[] = {
+    {"auto", Encoding::automatic}, {"cp437", Encoding::cp437}, {"utf8", Encoding::utf8}};
+constexpr Named<SauceMode> sauce_modes[] = {
+    {"strip", SauceMode::strip}, {"keep", SauceMode::keep}, {"show", SauceMode::show}};
+
+// Sets `choice` to the one the word names; false when it names none.
+template <typename Choice, std::size_t n>
+bool pick(std::string_view word, const Named<Choice> (&names)[n], Choice& choice) {
+  for (const Named<Choice>& c : names) {
+    if (c.name == word) {
+      choice = c.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string quoted(std::string_view word) {
+  std::string q(1, '\'');
+  q += word;
+  q += '\'';
+  return q;
+}
+
+// getopt_long's own complaint about the option at argv[optind - 1], in the
+// words GNU tools use.
+std::string option_error(int code, int argc, char** argv) {
+  std::string_view word = optind - 1 < argc ? argv[optind - 1] : "";
+  if (word.starts_with("--")) {
+    std::string name = quoted(word.substr(0, word.find('=')));
+    if (code == ':') return "option " + name + " requires an argument";
+    if (optopt != 0) return "option " + name + " doesn't allow an argument";
+    return "unrecognized or ambiguous option " + name;
+  }
+  std::string letter = quoted(std::string(1, static_cast<char>(optopt)));
+  if (code == ':') return "option requires an argument -- " + letter;
+  return "invalid option -- " + letter;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parse_baud(std::string_view word) {
+  std::uint32_t baud = 0;
+  if (!parse_number(word, baud)) return std::nullopt;
+  return baud;
+}
+
+std::optional<Size> parse_size(std::string_view word) {
+  std::size_t x = word.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  std::uint16_t columns = 0, rows = 0;
+  if (!parse_number(word.substr(0, x), columns) || !parse_number(word.substr(x + 1), rows)) return std::nullopt;
+  if (columns == 0 || rows == 0) return std::nullopt;
+  return Size{columns, rows};
+}
+
+ParsedOptions parse_options(int argc, char** argv) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message) + " (try 'marqplay --help')";
+    return parsed;
+  };
+  optind = 0;  // a fresh scan, also when called again
+  opterr = 0;  // the messages are ours, on one line
+  int code;
+  while ((code = getopt_long(argc, argv, ":b:e:lc:s:hV", long_options, nullptr)) != -1) {
+    std::string_view arg = optarg != nullptr ? optarg : "";
+    switch (code) {
+      case 'b':
+        if (!(o.baud = parse_baud(arg))) return fail("invalid baud rate " + quoted(arg));
+        break;
+      case 'e':
+        if (!pick(arg, encodings, o.encoding)) return fail("invalid encoding " + quoted(arg) + ": auto, cp437 or utf8");
+        break;
+      case 'l':
+        o.loop = true;
+        break;
+      case sauce_option:
+        if (!pick(arg, sauce_modes, o.sauce))
+          return fail("invalid SAUCE mode " + quoted(arg) + ": strip, keep or show");
+        break;
+      case 'c':
+        if (arg.empty()) return fail("empty file name for --cast");
+        o.cast = std::string(arg);
+        break;
+      case 's':
+        if (!(o.size = parse_size(arg))) return fail("invalid size " + quoted(arg) + ": COLSxROWS, 1 to 65535 each");
+        break;
+      case 'h':
+        o.help = true;
+        break;
+      case 'V':
+        o.version = true;
+        break;
+      default:
+        return fail(option_error(code, argc, argv));
+    }
+  }
+  if (o.cast && o.sauce == SauceMode::show) return fail("--cast and --sauce=show do not go together");
+  if (o.cast && o.loop) return fail("--cast and --loop do not go together");
+  for (int i = optind; i < argc; ++i) o.files.emplace_back(argv[i]);
+  if (o.files.empty()) o.files.emplace_back("-");
+  return parsed;
+}
+
+}  // namespace marquil::player

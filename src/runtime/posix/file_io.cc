@@ -1,0 +1,157 @@
+#include "runtime/posix/file_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace marquil::rt {
+
+namespace {
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path, flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A temporary file that no name points to, so it goes away with its last
+// descriptor whatever way the process ends.
+int unnamed_temporary() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  int fd = open_retrying(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without O_TMPFILE: a named file, unlinked at once.
+  std::string path = base + "/marqplay.XXXXXX";
+  fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(path.c_str());
+  return fd;
+}
+
+}  // namespace
+
+FileInput::FileInput(int fd, bool owned) : fd_(fd), owned_(owned) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // Standard input may have been left part-way into its file.
+  off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0 || at > st.st_size) return;
+  base_ = static_cast<std::uint64_t>(at);
+  size_ = static_cast<std::uint64_t>(st.st_size) - base_;
+}
+
+FileInput::~FileInput() {
+  if (owned_) ::close(fd_);
+}
+
+std::int64_t FileInput::read(char* buffer, std::size_t size) {
+  for (;;) {
+    if (wake_ >= 0 && !size_) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return -errno;
+      }
+      if (fds[0].revents == 0 && (fds[1].revents & POLLIN)) return -EINTR;
+    }
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int FileInput::seek(std::uint64_t offset) {
+  if (!size_) return ESPIPE;
+  if (::lseek(fd_, static_cast<off_t>(base_ + offset), SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+OpenedInput open_input(const std::string& name) {
+  int fd = 0;
+  bool owned = name != "-";
+  if (owned) {
+    fd = open_retrying(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {nullptr, errno};
+  }
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    if (owned) ::close(fd);
+    return {nullptr, error};
+  }
+  return {std::make_unique<FileInput>(fd, owned), 0};
+}
+
+OpenedInput spool_input(ByteInput& input) {
+  int fd = unnamed_temporary();
+  if (fd < 0) return {nullptr, errno};
+  FileOutput copy(fd, false);
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    std::int64_t n = input.read(buffer.data(), buffer.size());
+    int error = n < 0 ? static_cast<int>(-n) : 0;
+    if (n > 0) error = copy.write({buffer.data(), static_cast<std::size_t>(n)});
+    if (error != 0) {
+      ::close(fd);
+      return {nullptr, error};
+    }
+    if (n == 0) break;
+  }
+  if (::lseek(fd, 0, SEEK_SET) < 0) {
+    int e = errno;
+    ::close(fd);
+    return {nullptr, e};
+  }
+  return {std::make_unique<FileInput>(fd, true), 0};
+}
+
+FileOutput::~FileOutput() {
+  if (owned_) ::close(fd_);
+}
+
+int FileOutput::write(std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+OpenedOutput create_output(const std::string& name) {
+  if (name == "-") return {std::make_unique<FileOutput>(1, false), 0};
+  int fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return {nullptr, errno};
+  return {std::make_unique<FileOutput>(fd, true), 0};
+}
+
+namespace {
+
+std::optional<FileIdentity> identify(const std::string& name, int standard_fd) {
+  struct stat st;
+  int r = name == "-" ? ::fstat(standard_fd, &st) : ::stat(name.c_str(), &st);
+  if (r != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> identify_input(const std::string& name) { return identify(name, 0); }
+std::optional<FileIdentity> identify_output(const std::string& name) { return identify(name, 1); }
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+}  // namespace marquil::rt

@@ -1,0 +1,416 @@
+// marqplay as a program: its output to files and pipes, its messages and
+// exit codes, and its recordings as the real asciinema reads them. Every
+// run is without a controlling terminal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child.h"
+#include "support/sauce_file.h"
+
+namespace marquil::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Decodes a JSON string that starts at `at` (its opening quote) into
+// UTF-8, and moves `at` past its closing quote.
+std::string json_string(const std::string& line, std::size_t& at) {
+  std::string out;
+  auto put = [&](unsigned u) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (u >> 18));
+      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  };
+  EXPECT_EQ(line[at], '"');
+  for (++at; at < line.size() && line[at] != '"'; ++at) {
+    if (line[at] != '\\') {
+      out += line[at];
+      continue;
+    }
+    char e = line[++at];
+    static const std::string plain = "\"\\/bfnrt", meant = "\"\\/\b\f\n\r\t";
+    if (e != 'u') {
+      out += meant[plain.find(e)];
+      continue;
+    }
+    unsigned u = std::stoul(line.substr(at + 1, 4), nullptr, 16);
+    at += 4;
+    if (u >= 0xD800 && u < 0xDC00) {  // a surrogate pair
+      unsigned low = std::stoul(line.substr(at + 3, 4), nullptr, 16);
+      at += 6;
+      u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+    }
+    put(u);
+  }
+  ++at;
+  return out;
+}
+
+struct Event {
+  double time;
+  std::string text;
+};
+
+struct Cast {
+  std::string header;
+  std::vector<Event> events;
+};
+
+Cast read_cast(const std::string& text) {
+  Cast cast;
+  std::istringstream lines(text);
+  std::getline(lines, cast.header);
+  for (std::string line; std::getline(lines, line);) {
+    Event e;
+    std::size_t comma = line.find(',');
+    e.time = std::stod(line.substr(1, comma - 1));
+    std::size_t at = line.find("\"o\", ") + 5;
+    e.text = json_string(line, at);
+    EXPECT_EQ(line.substr(at), "]");
+    cast.events.push_back(e);
+  }
+  return cast;
+}
+
+std::size_t code_points(const std::string& utf8) {
+  std::size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+class Marqplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player = install_copy(MARQPLAY_BIN, dir.file("bin"));
+    marquil = install_copy(MARQUIL_BIN, dir.file("bin"));
+  }
+
+  RunResult play(const std::vector<std::string>& args, RunOptions o = {}) {
+    o.args = args;
+    o.cwd = dir.path();
+    return run_child(player, o);
+  }
+  // Under a locale: auto goes by it.
+  RunResult play_in(const std::string& locale, std::vector<std::string> args, RunOptions o = {}) {
+    o.wrapper = {"/usr/bin/env", "LC_ALL=" + locale};
+    return play(args, o);
+  }
+
+  // A MARQUIL recording of a text, with the delay and options given.
+  std::string record(const std::string& name, const std::string& text, const std::vector<std::string>& extra) {
+    dir.write("text.txt", text);
+    RunOptions o;
+    o.args = {"text.txt", name};
+    o.args.insert(o.args.end(), extra.begin(), extra.end());
+    o.cwd = dir.path();
+    RunResult r = run_child(marquil, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return dir.read(name);
+  }
+
+  // What iconv makes of a file's bytes: the yardstick for code page 437.
+  std::string iconv(const std::string& name) {
+    RunOptions o;
+    o.args = {"-f", "CP437", "-t", "UTF-8", name};
+    o.cwd = dir.path();
+    RunResult r = run_child("/usr/bin/iconv", o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+  }
+
+  // What `asciinema cat` prints of a recording. It opens /dev/tty, so it
+  // runs under a pseudo-terminal of script's, with its output to a file;
+  // its configuration goes under the test's folder.
+  std::string asciinema_cat(const std::string& cast) {
+    RunOptions o;
+    o.wrapper = {"/usr/bin/env", "HOME=" + dir.path(), "ASCIINEMA_CONFIG_HOME=" + dir.file("asciinema")};
+    o.args = {"-qec", "asciinema cat " + cast + " > cat.out", "/dev/null"};
+    o.cwd = dir.path();
+    RunResult r = run_child("/usr/bin/script", o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return dir.read("cat.out");
+  }
+
+  TempDir dir;
+  std::string player, marquil;
+};
+
+const std::string story = "MARQUIL plays this text through its bar.\r\nA second line, and \xDB blocks.\r\n";
+
+TEST_F(Marqplay, ConvertsMarquilRecordingsAsIconvDoes) {
+  for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{{}, {"4", "/F"}, {"0", "/D"}}) {
+    const std::string rec = record("rec.ans", story, mode);
+    const std::string glyphs = iconv("rec.ans");
+    ASSERT_NE(glyphs, rec);
+    SCOPED_TRACE(mode.empty() ? "plain" : mode.back());
+    struct Case {
+      std::string locale;
+      std::vector<std::string> args;
+      std::string out;
+    } cases[] = {
+        {"C", {"-e", "cp437", "rec.ans"}, glyphs},
+        {"C.UTF-8", {"rec.ans"}, glyphs},  // auto: code page 437
+        {"C", {"rec.ans"}, rec},           // auto, no UTF-8 locale: as it is
+        {"C.UTF-8", {"-e", "utf8", "rec.ans"}, rec},
+    };
+    for (const Case& c : cases) {
+      RunResult r = play_in(c.locale, c.args);
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.out == c.out) << c.locale << " " << c.args[0];
+    }
+  }
+}
+
+TEST_F(Marqplay, Utf8FilesPassAsTheyAre) {
+  const std::string art = "\x1b[1;31m\xE2\x96\x88\xE2\x96\x88 caf\xC3\xA9\x1b[0m\r\n";
+  dir.write("art.ans", art);
+  RunResult r = play_in("C.UTF-8", {"art.ans"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, art);
+}
+
+TEST_F(Marqplay, StandardInputPipesAndSeveralFilesInTurn) {
+  const std::string sauce = "\x1A" + sauce_record({});
+  dir.write("a.ans", "first\xDB\r\n" + sauce);
+  dir.write("b.ans", "second\r\n");
+  dir.write("c.ans", "third\xB0\r\n" + sauce);
+  RunOptions o;
+  o.stdin_path = dir.file("c.ans");
+  RunResult files = play({"-e", "cp437", "a.ans", "-", "b.ans"}, o);
+  EXPECT_EQ(files.exit_code, 0) << files.err;
+  EXPECT_EQ(files.out, "first\xE2\x96\x88\r\nthird\xE2\x96\x91\r\nsecond\r\n");
+  RunResult none = play({"-e", "cp437"}, o);
+  EXPECT_EQ(none.out, "third\xE2\x96\x91\r\n");
+
+  // Through a pipe, which cannot be read twice: the record is still found
+  // at the end and stripped.
+  RunOptions shell;
+  shell.args = {"-c", "cat a.ans a.ans | '" + player + "' -e cp437"};
+  shell.cwd = dir.path();
+  RunResult piped = run_child("/bin/sh", shell);
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, "first\xE2\x96\x88\r\n" + sauce + "first\xE2\x96\x88\r\n");
+}
+
+// Each pass of a loop starts on a clear screen; a pipe is played from a
+// copy on every pass, standard input from its start.
+TEST_F(Marqplay, ALoopStartsEachPassAfresh) {
+  dir.write("art.ans", "\xDB art\r\n");
+  const std::string pass = "\x1b[0m\x1b[2J\x1b[H\xE2\x96\x88 art\r\n";
+  const std::string head = " | head -c " + std::to_string(3 * pass.size());
+  for (const std::string& command :
+       {"'" + player + "' -e cp437 -l art.ans" + head, "cat art.ans | '" + player + "' -e cp437 -l" + head,
+        "'" + player + "' -e cp437 -l - < art.ans" + head}) {
+    RunOptions shell;
+    shell.args = {"-c", command};
+    shell.cwd = dir.path();
+    RunResult r = run_child("/bin/sh", shell);
+    EXPECT_EQ(r.out, pass + pass + pass) << command;
+  }
+}
+
+TEST_F(Marqplay, SauceIsStrippedKeptOrShown) {
+  SauceFields f;
+  f.title = "The marquee";
+  f.comments = 1;
+  const std::string tail = "\x1A" + comment_block({"Made with MARQUIL"}) + sauce_record(f);
+  dir.write("art.ans", "ART\r\n" + tail);
+  dir.write("plain.ans", "no record");
+  EXPECT_EQ(play({"art.ans"}).out, "ART\r\n");
+  EXPECT_EQ(play({"--sauce=keep", "art.ans"}).out, "ART\r\n" + tail);
+  RunResult show = play({"--sauce=show", "art.ans"});
+  EXPECT_EQ(show.exit_code, 0);
+  EXPECT_EQ(show.out,
+            "title: The marquee\nauthor: Dora\ngroup: Zandervin\ndate: 19921024\nwidth: 80\nheight: 25\n"
+            "flags: 0x00\ncomment: Made with MARQUIL\n");
+  RunResult none = play({"--sauce=show", "plain.ans"});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "marqplay: plain.ans: no SAUCE record\n");
+  RunResult both = play({"--sauce=show", "art.ans", "art.ans"});
+  EXPECT_EQ(both.out.substr(0, 19), "file: art.ans\ntitle");
+  EXPECT_NE(both.out.find("\n\nfile: art.ans\ntitle: The marquee\n"), std::string::npos);
+}
+
+// Each a one-line message and exit code 1; the files after a bad one
+// still play.
+TEST_F(Marqplay, BadInputGetsAOneLineMessage) {
+  dir.write("good.ans", "good");
+  dir.write("locked.ans", "secret");
+  fs::permissions(dir.file("locked.ans"), fs::perms::none);
+  fs::create_directory(dir.file("sub"));
+  RunOptions as_nobody;
+  if (::geteuid() == 0) as_nobody.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  // The folder must be open to nobody for the good file to play.
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir.file("good.ans"), fs::perms::all);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"sub", "good.ans"}, "good", "marqplay: sub: Is a directory\n"},
+      {{"missing.ans", "good.ans"}, "good", "marqplay: missing.ans: No such file or directory\n"},
+      {{"good.ans", "locked.ans", "good.ans"}, "goodgood", "marqplay: locked.ans: Permission denied\n"},
+      {{"missing.ans", "sub", "good.ans"},
+       "good",
+       "marqplay: missing.ans: No such file or directory\nmarqplay: sub: Is a directory\n"},
+      {{"--sauce=show", "sub", "missing.ans"},
+       "",
+       "marqplay: sub: Is a directory\nmarqplay: missing.ans: No such file or directory\n"},
+      {{"-c", "x.cast", "missing.ans", "sub"},
+       "",
+       "marqplay: missing.ans: No such file or directory\nmarqplay: sub: Is a directory\n"},
+      {{"-b", "fast", "good.ans"}, "", "marqplay: invalid baud rate 'fast' (try 'marqplay --help')\n"},
+      {{"--size=80by25", "-c", "x.cast", "good.ans"},
+       "",
+       "marqplay: invalid size '80by25': COLSxROWS, 1 to 65535 each (try 'marqplay --help')\n"},
+      {{"--frobnicate"}, "", "marqplay: unrecognized or ambiguous option '--frobnicate' (try 'marqplay --help')\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = play(c.args, as_nobody);
+    EXPECT_EQ(r.exit_code, 1) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(dir.file("x.cast")));
+}
+
+TEST_F(Marqplay, AFileThatShrinksWhileItPlays) {
+  dir.write("big.ans", std::string(4 << 20, 'x'));
+  // Once the first bytes are out (a whole read's worth has been taken),
+  // the file is cut short; the next read finds its end too soon.
+  std::thread cut([&] {
+    for (int i = 0; i < 20000; ++i) {
+      struct stat st;
+      if (::stat(dir.file("out.txt").c_str(), &st) == 0 && st.st_size > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fs::resize_file(dir.file("big.ans"), 1000);
+  });
+  RunOptions o;
+  o.stdout_path = dir.file("out.txt");
+  RunResult r = play({"-b", "1000000", "big.ans", "big.ans"}, o);
+  cut.join();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "marqplay: big.ans: file truncated while it played\n");
+  // The second time round it is a file of 1000 bytes, and plays whole.
+  EXPECT_EQ(dir.read("out.txt").substr(dir.read("out.txt").size() - 1000), std::string(1000, 'x'));
+}
+
+TEST_F(Marqplay, PacedOnlyWhenASpeedIsGiven) {
+  dir.write("art.ans", std::string(1920, 'x'));  // 2 s at 9600 baud
+  auto start = std::chrono::steady_clock::now();
+  RunResult r = play({"-b", "9600", "art.ans"});
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.size(), 1920u);
+  EXPECT_GE(took, std::chrono::seconds(2));
+}
+
+TEST_F(Marqplay, CtrlCEndsItBySigint) {
+  dir.write("art.ans", std::string(100000, 'x'));
+  RunOptions o;
+  o.args = {"--preserve-status", "-s", "INT", "0.5", player, "-b", "300", "art.ans"};
+  o.cwd = dir.path();
+  RunResult r = run_child("/usr/bin/timeout", o);
+  EXPECT_EQ(r.exit_code, 128 + SIGINT);
+}
+
+// asciinema reads the recordings back: what `asciinema cat` prints is the
+// converted stream, and every event's time is its place in the stream at
+// the line's speed.
+TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
+  record("plain.ans", story, {"2"});
+  record("fancy.ans", story, {"10", "/F"});
+  record("drop.ans", story, {"0", "/D"});
+  SauceFields f;
+  f.title = "Caf\x82";  // code page 437, as a SAUCE title is
+  f.width = 132;
+  f.height = 40;
+  dir.write("sauce.ans", "\x1b[0m\xDB\xDB SAUCE art\r\n\x1A" + sauce_record(f));
+  dir.write("sauce.art", "\x1b[0m\xDB\xDB SAUCE art\r\n");
+  // UTF-8 art with comments: auto leaves it as it is, whatever the locale.
+  SauceFields g;
+  g.title = "";
+  g.comments = 1;
+  g.file_type = 2;
+  g.width = 40;
+  g.height = 0;
+  const std::string utf8_art = "\x1b[1;33m\xE2\x96\x88 caf\xC3\xA9 \xE2\x94\x80\x1b[0m\r\n";
+  dir.write("utf8.ans", utf8_art + "\x1A" + comment_block({"UTF-8 art"}) + sauce_record(g));
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+    std::uint32_t baud;  // what the times follow
+    std::string header;
+  } cases[] = {
+      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans"})"},
+      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans"})"},
+      {"drop.ans",
+       {"-b", "2400", "-s", "100x30"},
+       2400,
+       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans"})"},
+      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\"}"},
+      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-c", "rec.cast", c.file});
+    RunResult r = play(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string stream = c.file == "utf8.ans" ? utf8_art : iconv(c.file == "sauce.ans" ? "sauce.art" : c.file);
+    EXPECT_TRUE(asciinema_cat("rec.cast") == stream);
+
+    Cast cast = read_cast(dir.read("rec.cast"));
+    EXPECT_EQ(cast.header, c.header);
+    // The line bytes of an event: a code point each in code page 437, the
+    // bytes themselves in UTF-8.
+    auto line_bytes = [&](const std::string& text) { return c.file == "utf8.ans" ? text.size() : code_points(text); };
+    std::string joined;
+    std::size_t bytes = 0;  // of the stream before the event
+    for (const Event& e : cast.events) {
+      EXPECT_NEAR(e.time, static_cast<double>(bytes) * 10 / c.baud, 0.001) << "after " << bytes << " bytes";
+      EXPECT_LE(line_bytes(e.text) * 10.0 / c.baud, 1.0 / 60 + 1e-9);
+      bytes += line_bytes(e.text);
+      joined += e.text;
+    }
+    EXPECT_TRUE(joined == stream);
+  }
+}
+
+TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
+  const std::string art = "keep me\r\n";
+  dir.write("art.ans", art);
+  fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
+  RunResult r = play({"-c", "link.ans", "other.ans", "art.ans"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
+  EXPECT_EQ(dir.read("art.ans"), art);
+}
+
+}  // namespace
+}  // namespace marquil::test

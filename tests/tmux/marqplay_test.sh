@@ -1,0 +1,106 @@
+# marqplay at the terminal. A MARQUIL recording played at 9600 baud takes
+# at least its line time and shows the frame's blocks as U+2588. A key stops
+# a playback and is taken, the terminal's settings as before; Ctrl-C ends it
+# with status 130 and a clean prompt; --loop plays until a key. The player
+# comes from $MARQPLAY.
+source "$(dirname "$0")/lib.sh"
+
+cp "$MARQPLAY" "$WORK/bin/"
+PLAYER=$WORK/bin/$(basename "$MARQPLAY")
+
+# The recordings are made without a terminal: a short one, and one that
+# takes minutes at 2400 baud.
+printf 'Slow!\r\n' > "$WORK/short.txt"
+long_input > "$WORK/long.txt"
+: > "$WORK/empty"
+(cd "$WORK" && setsid -w "$MARQUIL" short.txt short.ans < empty > echo.txt &&
+  setsid -w "$MARQUIL" long.txt long.ans 0 /F < empty > echo.txt)
+start_pane
+
+# Somewhere on the pane, the frame's block.
+expect_blocks() {
+  local key
+  read_cells
+  for key in "${!GLYPH[@]}"; do
+    [ "${GLYPH[$key]}" = "█" ] && return 0
+  done
+  fail "$1: no U+2588 on the pane"
+}
+
+what="short.ans at 9600 baud"
+bytes=$(stat -c %s "$WORK/short.ans")
+need_ns=$((bytes * 10 * 1000000000 / 9600))
+start_run m1 "$PLAYER" -b 9600 short.ans
+wait_for_run m1 60
+expect_eq "$RC" 0 "$what: exit status"
+read -r start end < "$WORK/m1.time"
+(( end - start >= need_ns )) || fail "$what: $bytes bytes took $(( (end - start) / 1000000 )) ms, less than ${need_ns}ns"
+expect_blocks "$what"
+expect_settings_kept m1 "$what"
+release_run m1
+expect_clean_prompt "$what"
+echo "ok: $what, $bytes bytes in $(( (end - start) / 1000000 )) ms"
+
+# The key is taken: the first key read after the run is the one typed once
+# the run is over.
+what="long.ans, a key"
+start_run m2 -k "$PLAYER" -b 2400 long.ans
+wait_for_screen "Copyright"
+expect_taken_over "$what"
+tmx send-keys -t t q
+wait_for_file "$WORK/m2.after" 20
+tmx send-keys -t t z
+wait_for_run m2
+expect_eq "$RC" 0 "$what: exit status"
+expect_eq "$(cat "$WORK/m2.key")" z "$what: the key read after the run"
+expect_settings_kept m2 "$what"
+release_run m2
+expect_clean_prompt "$what"
+echo "ok: $what"
+
+what="long.ans, Ctrl-C"
+start_run m3 "$PLAYER" -b 2400 long.ans
+wait_for_screen "Copyright"
+tmx send-keys -t t C-c
+wait_for_run m3
+expect_eq "$RC" 130 "$what: exit status"
+expect_settings_kept m3 "$what"
+release_run m3
+expect_clean_prompt "$what"
+echo "ok: $what"
+
+# A pass takes about 0.4 s at the pane's 38400 baud: still playing after
+# several of them, then stopped by a key.
+what="short.ans, --loop"
+start_run m4 "$PLAYER" --loop short.ans
+wait_for_screen "Slow!"
+sleep 2
+[ ! -e "$WORK/m4.rc" ] || fail "$what: the loop ended by itself"
+expect_taken_over "$what"
+tmx send-keys -t t x
+wait_for_run m4 20
+expect_eq "$RC" 0 "$what: exit status"
+expect_settings_kept m4 "$what"
+release_run m4
+expect_clean_prompt "$what"
+echo "ok: $what"
+
+# Waiting for input from a pipe that sends nothing: a key still ends it.
+what="a pipe that sends nothing, a key"
+mkfifo "$WORK/fifo"
+sleep 120 > "$WORK/fifo" &
+writer=$!
+start_run m5 "$PLAYER" fifo
+wait_for_file "$WORK/m5.pid" 20
+for ((i = 0; i < 100; i++)); do
+  [[ $(stty -F "$PANE_TTY" -a) == *-icanon* ]] && break
+  sleep 0.05
+done
+expect_taken_over "$what"
+tmx send-keys -t t q
+wait_for_run m5 10
+kill "$writer" 2>/dev/null || true
+expect_eq "$RC" 0 "$what: exit status"
+expect_settings_kept m5 "$what"
+release_run m5
+echo "ok: $what"

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "player/art_source.h"
+#include "player/playback.h"
+#include "support/fake_line.h"
+
+namespace marquil::player {
+namespace {
+
+using test::FakeLine;
+
+constexpr std::int64_t ms = 1'000'000;
+constexpr std::int64_t s = 1'000'000'000;
+
+// Records every write with the clock's time.
+class TimedOutput final : public rt::ByteOutput {
+ public:
+  explicit TimedOutput(FakeLine& line) : line_(line) {}
+  struct Write {
+    std::int64_t at;
+    std::string bytes;
+  };
+  std::vector<Write> writes;
+  int fail_with = 0;
+
+  int write(std::string_view bytes) override {
+    if (fail_with != 0) return fail_with;
+    writes.push_back({line_.clock, std::string(bytes)});
+    return 0;
+  }
+  std::string all() const {
+    std::string out;
+    for (const Write& w : writes) out += w.bytes;
+    return out;
+  }
+
+ private:
+  FakeLine& line_;
+};
+
+struct Bench {
+  FakeLine line;
+  TimedOutput out{line};
+  int keys_after = -1;  // the key test finds a key after this many looks
+  int looks = 0;
+
+  Playback playback(PacedLine& paced) {
+    return Playback(
+        out, paced, 1, [this] { return keys_after >= 0 && looks++ >= keys_after; }, true);
+  }
+};
+
+TEST(Playback, EachSliceGoesOutWhenTheLineHasSentTheOnesBefore) {
+  Bench b;
+  const std::int64_t start = b.line.clock;
+  PacedLine paced(b.line, 9600);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  const std::string text(960, 'x');  // one second at 9600 baud
+  ASSERT_EQ(p.play(text, plain), Playback::End::finished);
+  ASSERT_EQ(b.out.all(), text);
+  // Slices of 9 bytes, 10 ms of line time rounded down, each written once
+  // the line would have sent every byte before it.
+  std::uint64_t before = 0;
+  for (const TimedOutput::Write& w : b.out.writes) {
+    EXPECT_LE(w.bytes.size(), 9u);
+    EXPECT_EQ(w.at - start, static_cast<std::int64_t>((before * 10 * s + 9599) / 9600)) << "after " << before;
+    before += w.bytes.size();
+  }
+  EXPECT_EQ(b.line.clock - start, 1 * s);
+}
+
+TEST(Playback, LateWakeUpsDoNotAddUp) {
+  Bench b;
+  b.line.lateness = 2 * ms;  // every sleep ends 2 ms late
+  const std::int64_t start = b.line.clock;
+  PacedLine paced(b.line, 2400);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  // A minute of line time in 7200 slices of 2 bytes.
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(p.play(std::string(240, 'x'), plain), Playback::End::finished);
+  EXPECT_EQ(b.line.clock - start, 60 * s + 2 * ms);
+}
+
+TEST(Playback, SpeedZeroWritesWholePiecesWithoutWaiting) {
+  Bench b;
+  PacedLine paced(b.line, 0);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  ASSERT_EQ(p.play(std::string(100'000, 'x'), plain), Playback::End::finished);
+  EXPECT_TRUE(b.line.sleeps.empty());
+  ASSERT_EQ(b.out.writes.size(), 2u);
+  EXPECT_EQ(b.out.writes[0].bytes.size(), ArtSource::piece_size);
+}
+
+TEST(Playback, TheLineCountsTheStreamsBytesNotTheGlyphs) {
+  Bench b;
+  const std::int64_t start = b.line.clock;
+  PacedLine paced(b.line, 1000);  // 100 bytes a second, a byte a slice
+  Playback p = b.playback(paced);
+  Converter glyphs(Encoding::cp437);
+  ASSERT_EQ(p.play(std::string(100, '\xDB'), glyphs), Playback::End::finished);
+  EXPECT_EQ(b.out.all().size(), 300u);  // U+2588 is three bytes
+  EXPECT_EQ(b.line.clock - start, 1 * s);
+}
+
+TEST(Playback, WithoutASpeedTheTerminalsOwnIsUsed) {
+  Bench b;
+  b.line.speed = 4800;
+  const std::int64_t start = b.line.clock;
+  PacedLine paced(b.line, std::nullopt);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  ASSERT_EQ(p.play(std::string(480, 'x'), plain), Playback::End::finished);
+  EXPECT_EQ(b.line.clock - start, 1 * s);
+  EXPECT_EQ(b.out.writes[0].bytes.size(), 4u);
+}
+
+TEST(Playback, AKeyStopsItBeforeTheNextSlice) {
+  Bench b;
+  b.keys_after = 3;
+  PacedLine paced(b.line, 9600);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  EXPECT_EQ(p.play(std::string(960, 'x'), plain), Playback::End::key);
+  EXPECT_EQ(b.out.all(), std::string(27, 'x'));
+}
+
+TEST(Playback, AFailedWriteStopsIt) {
+  Bench b;
+  b.out.fail_with = EIO;
+  PacedLine paced(b.line, 0);
+  Playback p = b.playback(paced);
+  Converter plain(Encoding::utf8);
+  EXPECT_EQ(p.play("text", plain), Playback::End::failed);
+  EXPECT_EQ(p.error(), EIO);
+}
+
+TEST(Playback, TellsWhenTheCursorLeavesAndReachesALineStart) {
+  Bench b;
+  PacedLine paced(b.line, 0);
+  Playback p = b.playback(paced);
+  std::vector<bool> changes;
+  p.on_line_start_change([&](bool at_start) { changes.push_back(at_start); });
+  Converter plain(Encoding::utf8);
+  for (const char* piece : {"abc", "def", "\r\n", "\x1b[0m", "\x1b[25;80H"}) p.play(piece, plain);
+  EXPECT_EQ(changes, (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(p.at_line_start());
+}
+
+}  // namespace
+}  // namespace marquil::player

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/options.h"
+
+namespace marquil::player {
+namespace {
+
+ParsedOptions parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "marqplay");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return parse_options(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(PlayerOptions, GoodCommandLines) {
+  ParsedOptions none = parse({});
+  ASSERT_EQ(none.error, "");
+  EXPECT_EQ(none.options.files, std::vector<std::string>{"-"});
+  EXPECT_FALSE(none.options.baud);
+  EXPECT_EQ(none.options.encoding, Encoding::automatic);
+  EXPECT_EQ(none.options.sauce, SauceMode::strip);
+
+  ParsedOptions all = parse({"a.ans", "-b", "9600", "-", "--encoding=utf8", "-e", "cp437", "-l", "--sauce=keep",
+                             "--size", "132X50", "--", "-b"});
+  ASSERT_EQ(all.error, "");
+  const Options& o = all.options;
+  EXPECT_EQ(o.files, (std::vector<std::string>{"a.ans", "-", "-b"}));
+  EXPECT_EQ(o.baud, 9600u);
+  EXPECT_EQ(o.encoding, Encoding::cp437);  // the last one counts
+  EXPECT_TRUE(o.loop);
+  EXPECT_EQ(o.sauce, SauceMode::keep);
+  ASSERT_TRUE(o.size);
+  EXPECT_EQ(o.size->columns, 132u);
+  EXPECT_EQ(o.size->rows, 50u);
+
+  ParsedOptions cast = parse({"-c", "out.cast", "--baud=0", "--sauce", "strip", "x.ans"});
+  ASSERT_EQ(cast.error, "");
+  EXPECT_EQ(cast.options.cast, "out.cast");
+  EXPECT_EQ(cast.options.baud, 0u);
+  EXPECT_TRUE(parse({"-hV"}).options.help);
+  EXPECT_TRUE(parse({"--version"}).options.version);
+}
+
+TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  } cases[] = {
+      {{"-b", "96OO"}, "invalid baud rate '96OO'"},
+      {{"-b", "-1"}, "invalid baud rate '-1'"},
+      {{"--baud=+5"}, "invalid baud rate '+5'"},
+      {{"--baud", ""}, "invalid baud rate ''"},
+      {{"-b", "4294967296"}, "invalid baud rate '4294967296'"},
+      {{"-s", "80"}, "invalid size '80': COLSxROWS, 1 to 65535 each"},
+      {{"-s", "0x25"}, "invalid size '0x25': COLSxROWS, 1 to 65535 each"},
+      {{"-s", "80x"}, "invalid size '80x': COLSxROWS, 1 to 65535 each"},
+      {{"-s", "65536x1"}, "invalid size '65536x1': COLSxROWS, 1 to 65535 each"},
+      {{"-s", "80x25x1"}, "invalid size '80x25x1': COLSxROWS, 1 to 65535 each"},
+      {{"-e", "latin1"}, "invalid encoding 'latin1': auto, cp437 or utf8"},
+      {{"--sauce=drop"}, "invalid SAUCE mode 'drop': strip, keep or show"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"-lx"}, "invalid option -- 'x'"},
+      {{"--nope=1"}, "unrecognized or ambiguous option '--nope'"},
+      {{"--s=1"}, "unrecognized or ambiguous option '--s'"},
+      {{"--loop=1"}, "option '--loop' doesn't allow an argument"},
+      {{"-b"}, "option requires an argument -- 'b'"},
+      {{"--cast"}, "option '--cast' requires an argument"},
+      {{"--cast="}, "empty file name for --cast"},
+      {{"-c", "x.cast", "--sauce=show"}, "--cast and --sauce=show do not go together"},
+      {{"-c", "x.cast", "-l"}, "--cast and --loop do not go together"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error + " (try 'marqplay --help')") << c.words[0];
+}
+
+}  // namespace
+}  // namespace marquil::player
