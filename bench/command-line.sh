@@ -17,23 +17,9 @@
 # 60,000 each, joined by spaces there as on the command line; the stack
 # limit is raised for the 2 MB of arguments.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-
-runs=5
-while getopts n: opt; do
-  case $opt in
-    n) runs=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS]" >&2; exit 2 ;;
-  esac
-done
-[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "$0: RUNS must be a positive number" >&2; exit 2; }
-
-scripts/deps.sh bench
-build=$root/build/bench-command-line
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target marquil >/dev/null
-c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cc -o "$build/measure"
+source "$(dirname "$0")/lib.sh"
+bench_count 5 RUNS "$@"
+bench_build bench-command-line marquil
 ulimit -s 65536 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 
 # A copy under /tmp, run by a relative path: "/F" and "/D" count anywhere in
@@ -61,7 +47,6 @@ make_args() {
   fi
 }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 row() { printf '| %9s | %9s | %9s |\n' "$@"; }
 
@@ -87,7 +72,7 @@ for words in 62500 125000 250000 500000 1000000; do
 done
 awk -v t="$last" 'BEGIN { exit !(t >= 1) }' && missed+=("1000000 words take $last s")
 
-echo "MARQUIL $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'), median of $runs runs"
+bench_heading MARQUIL "median of $runs runs"
 echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
 echo
 row words line seconds

@@ -14,23 +14,9 @@
 # exit status is 1 when a target is missed: marqplay taking more than half
 # of iconv's time, or a peak RSS that grows with the input or reaches 4 MiB.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-
-runs=5
-while getopts n: opt; do
-  case $opt in
-    n) runs=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS]" >&2; exit 2 ;;
-  esac
-done
-[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "$0: RUNS must be a positive number" >&2; exit 2; }
-
-scripts/deps.sh bench
-build=$root/build/bench-marqplay
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target marqplay marquil >/dev/null
-c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/measure.cc -o "$build/measure"
+source "$(dirname "$0")/lib.sh"
+bench_count 5 RUNS "$@"
+bench_build bench-marqplay marqplay marquil
 measure=$build/measure
 marqplay=$build/marqplay
 work=$build/work
@@ -76,7 +62,6 @@ fi
 # A cut sequence at the end would make the file no UTF-8: end on an ASCII byte.
 printf 'x' | dd of=utf8.ans bs=1 seek=$((32 * mib - 1)) conv=notrunc status=none
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Runs "measure ARGS..." RUNS times with no controlling terminal and
 # standard input from IN; prints the median seconds and the median peak RSS.
@@ -155,7 +140,7 @@ done
 ((rss[0] - rss[3] <= 256 && rss[3] - rss[0] <= 256)) ||
   missed+=("peak RSS differs with the input: ${rss[3]} KiB for 1 MiB, ${rss[0]} KiB for 32 MiB")
 
-echo "marqplay $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'), median of $runs runs"
+bench_heading marqplay "median of $runs runs"
 echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
 echo
 row case input "marqplay s" "RSS KiB" "iconv s" ratio "iconv RSS"

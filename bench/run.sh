@@ -36,25 +36,10 @@
 # counts per CPU and sums them only now and then, so the peak of the same
 # run varies by a few dozen pages.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-
-runs=7
-while getopts n: opt; do
-  case $opt in
-    n) runs=$OPTARG ;;
-    *) echo "usage: $0 [-n ROUNDS]" >&2; exit 2 ;;
-  esac
-done
-[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "$0: ROUNDS must be a positive number" >&2; exit 2; }
-
-scripts/deps.sh bench
-build=$root/build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target marquil >/dev/null
-for tool in measure floor; do
-  c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror bench/$tool.cc -o "$build/$tool"
-done
+source "$(dirname "$0")/lib.sh"
+bench_count 7 ROUNDS "$@"
+bench_tools=(measure floor)
+bench_build bench marquil
 
 # MARQUIL runs from a copy under /tmp, and its file names are relative:
 # "/F" and "/D" count anywhere in the command line, the program's own path
@@ -145,8 +130,7 @@ timed_run() {
   echo "$secs $rss"
 }
 
-# The median, least and greatest of the numbers given.
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The least and greatest of the numbers given (the median is lib.sh's).
 least() { printf '%s\n' "$@" | sort -g | head -n1; }
 greatest() { printf '%s\n' "$@" | sort -g | tail -n1; }
 quotient() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
@@ -253,7 +237,7 @@ most_rss=$(greatest "${rss_of[@]}")
 page=$(getconf PAGESIZE)
 background=$(($(awk '$1 == "nr_dirty_background_threshold" { print $2 }' /proc/vmstat) * page))
 
-echo "MARQUIL $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'), $runs rounds"
+bench_heading MARQUIL "$runs rounds"
 echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)," \
   "$(findmnt -no FSTYPE -T "$work")"
 echo "load average $load_before before, $load_after after; largest output $largest_output bytes," \

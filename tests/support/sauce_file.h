@@ -16,6 +16,13 @@ struct SauceFields {
   std::string font = "IBM VGA";
 };
 
+// The usual fields, with a count of comment lines.
+inline SauceFields with_comments(std::uint8_t count) {
+  SauceFields f;
+  f.comments = count;
+  return f;
+}
+
 // The 128 bytes of a record: text padded with spaces, the font with NULs,
 // numbers little-endian.
 std::string sauce_record(const SauceFields& f);

@@ -14,6 +14,7 @@ namespace {
 using test::comment_block;
 using test::sauce_record;
 using test::SauceFields;
+using test::with_comments;
 
 using test::MemoryInput;
 
@@ -39,10 +40,6 @@ Played play(rt::ByteInput& input, SauceMode mode, bool scan = false) {
 // The same table for a file with a size and for a pipe (that gives a few
 // bytes a read), in each mode.
 TEST(ArtSource, StripKeepAndShowAcrossFilesAndPipes) {
-  SauceFields with_two;
-  with_two.comments = 2;
-  SauceFields with_nine;
-  with_nine.comments = 9;
   const std::string record = sauce_record({});
   const std::string big_art = std::string(200'000, 'x') +
                               "\x1A"
@@ -55,9 +52,11 @@ TEST(ArtSource, StripKeepAndShowAcrossFilesAndPipes) {
   } cases[] = {
       {"no record", "plain \x1A text\r\n", "plain \x1A text\r\n", false},
       {"a record", "ART\x1A" + record, "ART", true},
-      {"a record with comments", "ART\x1A" + comment_block({"one", "two"}) + sauce_record(with_two), "ART", true},
+      {"a record with comments", "ART\x1A" + comment_block({"one", "two"}) + sauce_record(with_comments(2)), "ART",
+       true},
       {"a truncated record", "ART\x1A" + record.substr(0, 127), "ART\x1A" + record.substr(0, 127), false},
-      {"a count before the start", "ART\x1A" + sauce_record(with_nine), "ART\x1A" + sauce_record(with_nine), false},
+      {"a count before the start", "ART\x1A" + sauce_record(with_comments(9)),
+       "ART\x1A" + sauce_record(with_comments(9)), false},
       {"exactly a record", record, "", true},
       {"an empty file", "", "", false},
       {"a large file", big_art + "\x1A" + record, big_art, true},

@@ -12,6 +12,7 @@ namespace {
 using test::comment_block;
 using test::sauce_record;
 using test::SauceFields;
+using test::with_comments;
 
 std::optional<Sauce> find_in(const std::string& file) { return find_sauce(file, file.size()); }
 
@@ -57,10 +58,6 @@ TEST(SauceRecord, OnlyCharacterFilesDeclareAWidthAndHeight) {
 
 // Where the art ends, or no record at all, for the shapes found in the wild.
 TEST(SauceRecord, TheArtEndsBeforeTheSauceParts) {
-  SauceFields with_two;
-  with_two.comments = 2;
-  SauceFields with_five;
-  with_five.comments = 5;
   const std::string record = sauce_record({});
   struct Case {
     const char* what;
@@ -75,9 +72,9 @@ TEST(SauceRecord, TheArtEndsBeforeTheSauceParts) {
        "B\x1A" +
            record,
        3},
-      {"comments", "ART\x1A" + comment_block({"a", "b"}) + sauce_record(with_two), 3},
-      {"a count with no COMNT there", std::string(200, 'x') + sauce_record(with_two), 200},
-      {"a count past the file's start", "A\x1A" + sauce_record(with_five), std::nullopt},
+      {"comments", "ART\x1A" + comment_block({"a", "b"}) + sauce_record(with_comments(2)), 3},
+      {"a count with no COMNT there", std::string(200, 'x') + sauce_record(with_comments(2)), 200},
+      {"a count past the file's start", "A\x1A" + sauce_record(with_comments(5)), std::nullopt},
       {"a truncated record", "ART\x1A" + record.substr(0, 100), std::nullopt},
       {"a record and nothing else", record, 0},
       {"shorter than a record", "SAUCE00", std::nullopt},
