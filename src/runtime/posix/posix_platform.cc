@@ -87,7 +87,11 @@ void PosixPlatform::start() {
   // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  terminal::open();
+  // Room on the disk that a run stopped by a signal did not use is given
+  // back on its way out, as at a close.
+  terminal::Options options;
+  options.at_signal_end = disk_reservation::give_back_all;
+  terminal::open(options);
   terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
   input_flag_ = terminal::input_flag();
 }

@@ -10,12 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "runtime/posix/disk_reservation.h"
-
 // Everything here may run inside a signal handler, so it keeps to
 // async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, getpgrp,
-// sigaction, sigprocmask, raise, write, _exit, and the disk room's
-// give_back_all) and to flags of type volatile sig_atomic_t.
+// sigaction, sigprocmask, raise, write, _exit, and the program's own
+// at_signal_end) and to flags of type volatile sig_atomic_t.
 
 namespace marquil::rt::terminal {
 
@@ -168,12 +166,12 @@ void write_farewell() {
 }
 
 // The way out of every signal that ends the process: the farewell, the
-// settings, and the room on the disk that the output file did not use.
+// settings, and the program's own last work.
 void leave() {
   write_farewell();
   put_back();
   released = 1;
-  disk_reservation::give_back_all();
+  if (options.at_signal_end != nullptr) options.at_signal_end();
 }
 
 void install(int sig, void (*fn)(int), int flags) {

@@ -44,6 +44,10 @@ struct Options {
   // until then. A program that waits on fd() with poll() and reads its keys
   // itself has no use for it.
   bool input_signal = true;
+  // The program's own work on the way out of every signal that ends the
+  // process (Ctrl-C included), after the settings are back: giving back
+  // room on the disk, say. It must be async-signal-safe. None by default.
+  void (*at_signal_end)() = nullptr;
 };
 
 // Installs the handlers, then opens the controlling terminal; false when
