@@ -217,7 +217,10 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
     int in = o.stdin_path.empty() ? in_pipe[0] : ::open(o.stdin_path.c_str(), O_RDONLY);
     if (in < 0) child_fail("stdin\n");
     ::dup2(in, 0);
-    ::signal(SIGPIPE, SIG_DFL);
+    // The program keeps ignored what it finds ignored, so the signals the
+    // tests send go to it with their default actions, however the test
+    // itself was started (a background job ignores SIGINT and SIGQUIT).
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT}) ::signal(sig, SIG_DFL);
     for (const std::string& e : o.env) ::putenv(const_cast<char*>(e.c_str()));
     if (capture_out) {
       ::dup2(out_pipe[1], 1);
