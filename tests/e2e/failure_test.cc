@@ -74,6 +74,9 @@ TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
   // Both ends held here, so that neither of the program's openings waits.
   int fifo_fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fifo_fd, 0);
+  // No one else has this one open: an opening for reading that waited for
+  // a writer would wait for ever.
+  ASSERT_EQ(::mkfifo(dir.file("lonely").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> words;
     bool input_on_stdin;  // standard input is in.txt
@@ -87,6 +90,7 @@ TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
       {{"in.txt", "/proc/self/fd/0"}, true},
       {{"-", "in.txt"}, true},
       {{"fifo", "fifo"}, false},
+      {{"lonely", "lonely"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + c.words[1]);

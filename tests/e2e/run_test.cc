@@ -1,8 +1,13 @@
 // Whole runs that end normally: the stream in the output file, the echo,
 // where the program's own path comes from, and the odd standard outputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "e2e/harness.h"
 
@@ -79,6 +84,26 @@ TEST_P(NormalRun, EmptyInputGivesTheTitleAndNoStep) {
   std::string out = dir.read("out.ans");
   ASSERT_EQ(out.size(), 8 + standard_title_size + 12);
   EXPECT_EQ(out.substr(out.size() - 12), closing_sequence);
+}
+
+// A named pipe as INFILE still waits for its writer, however late it comes,
+// and plays what it writes.
+TEST_P(NormalRun, NamedPipeInputWaitsForItsWriter) {
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    EXPECT_EQ(::write(fd, "AB", 2), 2);
+    ::close(fd);
+  });
+  RunResult r = run({"fifo", "out.ans"});
+  writer.join();
+  EXPECT_EQ(r.exit_code, 0);
+  std::string out = dir.read("out.ans");
+  ASSERT_EQ(out.size(), 8 + standard_title_size + 56 + 12);
+  EXPECT_EQ(out.substr(8 + standard_title_size, 56), plain_step(std::string(38, ' ') + "AB"));
 }
 
 TEST_P(NormalRun, NulTakesTheStreamAndNothingIsWritten) {

@@ -1,6 +1,7 @@
 #include "runtime/posix/posix_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,14 @@ bool is_standard_output_stream(const struct stat& st) {
   struct stat out;
   return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
          out.st_ino == st.st_ino;
+}
+
+// Until a writer has come, a named pipe's read end reads as at its end; its
+// poll waits for the writer's first bytes, or for the writer to leave.
+void wait_for_writer(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -137,6 +146,7 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
   auto device = parse_device_name(name);
   std::string path = device ? device->path(device_dir_) : std::string(name);
   int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+  bool named_pipe = false;
   if (device) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return refuse(-1, errno == ENOENT ? not_ready : errno, path);
@@ -144,9 +154,20 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
   } else if (!reading) {
     // No O_TRUNC: the file is emptied only once it is known not to be the input.
     flags |= O_CREAT;
+  } else {
+    // A named pipe's opening for reading would wait for a writer, and when
+    // OUTFILE is the same pipe none ever comes. Opened without waiting, it
+    // is known before OUTFILE is opened, and its first read waits instead.
+    struct stat st;
+    named_pipe = ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    if (named_pipe) flags |= O_NONBLOCK;
   }
   int fd = open_retrying(path.c_str(), flags, 0666);
   if (fd < 0) return refuse(-1, device && errno == ENOENT ? not_ready : errno, path);
+  if (named_pipe) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    awaiting_writer_.push_back(fd);
+  }
   return finish_open(fd, path, {reading, false, device.has_value()});
 }
 
@@ -174,6 +195,7 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
 }
 
 ReadResult PosixPlatform::read(int handle, char* buffer, std::size_t size) {
+  if (!awaiting_writer_.empty() && std::erase(awaiting_writer_, handle) != 0) wait_for_writer(handle);
   for (;;) {
     ssize_t n = ::read(handle, buffer, size);
     if (n >= 0) return {static_cast<std::size_t>(n), 0};
@@ -205,6 +227,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 
 std::uint16_t PosixPlatform::close(int handle) {
   std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
+  std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
     console_.detach();
