@@ -41,9 +41,11 @@ declare -A provides=(
 
 # True when clang++ links a libFuzzer target, runtime and all. The program
 # comes from standard input and goes to /dev/null: nothing is written.
+# A here-string, not a pipe: a clang++ that does not read all of it must not
+# fail the check with SIGPIPE under pipefail.
 links_fuzzer() {
-  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
-    clang++ -fsanitize=fuzzer -x c++ - -o /dev/null >/dev/null 2>&1
+  clang++ -fsanitize=fuzzer -x c++ - -o /dev/null >/dev/null 2>&1 \
+    <<<'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 }
 
 # Says what is lacking of a package, or nothing when it is there.
