@@ -9,16 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/posix/descriptor.h"
+
 namespace marquil::rt {
 
 namespace {
-
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path, flags, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // A temporary file that no name points to, so it goes away with its last
 // descriptor whatever way the process ends.
@@ -115,21 +110,7 @@ FileOutput::~FileOutput() {
   if (owned_) ::close(fd_);
 }
 
-int FileOutput::write(std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
+int FileOutput::write(std::string_view bytes) { return write_all(fd_, bytes.data(), bytes.size()); }
 
 OpenedOutput create_output(const std::string& name) {
   if (name == "-") return {std::make_unique<FileOutput>(1, false), 0};

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "runtime/device_name.h"
+#include "runtime/posix/descriptor.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/image.h"
@@ -27,13 +28,6 @@ bool is_disk(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISBLK(st.s
 bool fd_is_device(int fd) {
   struct stat st;
   return ::fstat(fd, &st) != 0 || !is_disk(st);
-}
-
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path, flags, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 // The errno whose I/O result is "Disk not ready": a DOS device that is not
@@ -211,16 +205,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
     data = shown.data();
     size = shown.size();
   }
-  while (size > 0) {
-    ssize_t n = ::write(handle, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return io_result_for_errno(errno, Operation::write);
-    }
-    if (n == 0) return io_result_for_errno(ENOSPC, Operation::write);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (int e = write_all(handle, data, size)) return io_result_for_errno(e, Operation::write);
   if (console) console_.wait_sent(stream_bytes);
   return 0;
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "runtime/posix/descriptor.h"
+
 // Everything here may run inside a signal handler, so it keeps to
 // async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, getpgrp,
 // sigaction, sigprocmask, raise, write, _exit, and the program's own
@@ -147,16 +149,6 @@ void put_back() {
   if (tty < 0 || !taken) return;
   if (holds_ours()) set_settings(saved);
   taken = 0;
-}
-
-void write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
 }
 
 void write_farewell() {
