@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-jobs=$(nproc)
+jobs=${MARQUIL_JOBS:-$(nproc)}
 cmake -S . -B build/test -DMARQUIL_TESTS=ON -DMARQUIL_SANITIZE=ON -DMARQUIL_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
