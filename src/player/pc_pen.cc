@@ -11,12 +11,13 @@ const std::uint32_t vga_colours[16] = {
 
 namespace {
 
-// The parameter text for each colour, as a foreground and as a background,
-// made once for both palettes.
-struct ColourTexts {
-  std::array<std::string, 16> fg[2], bg[2];  // [0] vga, [1] terminal
+// The whole sequence for every rendition, in both palettes, made once:
+// [palette][blink][fg][bg].
+struct SgrTexts {
+  std::string text[2][2][16][16];
 
-  ColourTexts() {
+  SgrTexts() {
+    std::array<std::string, 16> fg[2], bg[2];  // [0] vga, [1] terminal
     for (unsigned c = 0; c < 16; ++c) {
       std::uint32_t rgb = vga_colours[c];
       std::string parts =
@@ -26,11 +27,20 @@ struct ColourTexts {
       fg[1][c] = std::to_string(c < 8 ? 30 + c : 90 + c - 8);
       bg[1][c] = std::to_string(c < 8 ? 40 + c : 100 + c - 8);
     }
+    for (int p = 0; p < 2; ++p) {
+      for (int blink = 0; blink < 2; ++blink) {
+        for (int f = 0; f < 16; ++f) {
+          for (int b = 0; b < 16; ++b) {
+            text[p][blink][f][b] = "\x1b[0;" + fg[p][f] + ';' + bg[p][b] + (blink ? ";5m" : "m");
+          }
+        }
+      }
+    }
   }
 };
 
-const ColourTexts& colour_texts() {
-  static const ColourTexts texts;
+const SgrTexts& sgr_texts() {
+  static const SgrTexts texts;
   return texts;
 }
 
@@ -104,14 +114,7 @@ Rendition PcPen::rendition(bool ice) const {
 }
 
 void append_sgr(Rendition r, Palette palette, std::string& out) {
-  const ColourTexts& texts = colour_texts();
-  const int p = palette == Palette::vga ? 0 : 1;
-  out += "\x1b[0;";
-  out += texts.fg[p][r.fg & 15];
-  out += ';';
-  out += texts.bg[p][r.bg & 15];
-  if (r.blink) out += ";5";
-  out += 'm';
+  out += sgr_texts().text[palette == Palette::vga ? 0 : 1][r.blink ? 1 : 0][r.fg & 15][r.bg & 15];
 }
 
 }  // namespace marquil::player

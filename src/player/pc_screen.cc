@@ -56,7 +56,9 @@ struct Tables {
         rt::cp437_to_utf8(std::string(1, static_cast<char>(b)), glyph);
       }
       set(cp437[b], glyph);
-      set(bytes[b], b == 0 ? " " : b < 32 || b == 127 ? "?" : std::string(1, static_cast<char>(b)));
+      // Bytes 128 to 159 are controls to such a terminal (155 is CSI).
+      const bool shown = b >= 32 && b != 127 && (b < 128 || b >= 160);
+      set(bytes[b], b == 0 ? " " : shown ? std::string(1, static_cast<char>(b)) : "?");
       narrow.set(decode(glyph));
     }
     for (unsigned b : {7, 8, 9, 10, 13}) kind[b] = acts;
@@ -108,7 +110,72 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
   out += final_byte;
 }
 
+// Reads a number of five digits at most; returns where it ends, or null
+// for one of more. There are six bytes at `q` at least.
+const char* read_number(const char* q, unsigned& n) {
+  auto digit = [q](int i) { return static_cast<unsigned char>(q[i]) - unsigned{'0'}; };
+  // Most have one digit or two.
+  n = digit(0);
+  if (n >= 10) {
+    n = 0;
+    return q;
+  }
+  if (digit(1) >= 10) return q + 1;
+  n = n * 10 + digit(1);
+  for (int i = 2; i < 5; ++i) {
+    if (digit(i) >= 10) return q + i;
+    n = n * 10 + digit(i);
+  }
+  return digit(5) < 10 ? nullptr : q + 5;
+}
+
 }  // namespace
+
+// ESC "[" [n0] [";" [n1]] and one of the final bytes below, with pass_room
+// bytes from `p` at least.
+const char* PcScreen::pass_sequence(const char* p, unsigned& row, unsigned& col) const {
+  if (p[1] != '[') return p;
+  unsigned n[2] = {0, 0};
+  const char* q = read_number(p + 2, n[0]);
+  if (q == nullptr) return p;
+  const bool two = *q == ';';
+  if (two && (q = read_number(q + 1, n[1])) == nullptr) return p;
+  const unsigned n0 = std::max(n[0], 1u);
+  switch (*q) {
+    case 'H':
+    case 'f':
+      if (n0 > view_rows_ || std::max(n[1], 1u) > view_cols_) return p;
+      row = n0;
+      col = std::max(n[1], 1u);
+      break;
+    case 'A':
+      if (two || n0 >= row) return p;
+      row -= n0;
+      break;
+    case 'B':
+      if (two || row + n0 > view_rows_) return p;
+      row += n0;
+      break;
+    case 'C':
+      if (two || col + n0 > view_cols_) return p;
+      col += n0;
+      break;
+    case 'D':
+      if (two || n0 >= col) return p;
+      col -= n0;
+      break;
+    case 'K':
+      if (two || n[0] > 2) return p;
+      break;
+    case 'P':
+    case '@':
+      if (two || wider_ || n0 > cols_ - col + 1) return p;
+      break;
+    default:
+      return p;
+  }
+  return q + 1;
+}
 
 std::uint32_t speed_code_baud(unsigned code) {
   static constexpr std::uint32_t bauds[12] = {0, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 76800, 115200};
@@ -130,7 +197,8 @@ PcScreen::PcScreen(const ScreenSettings& s)
       wider_(s.view_columns > cols_),
       text_(s.text),
       palette_(s.palette),
-      ice_(s.ice) {
+      ice_(s.ice),
+      current_(pen_.rendition(ice_)) {
   tables();
 }
 
@@ -166,46 +234,95 @@ void PcScreen::end_file(std::string& out) {
   state_ = State::text;
 }
 
+void PcScreen::set_ice(bool ice) {
+  ice_ = ice;
+  current_ = pen_.rendition(ice_);
+}
+
 std::string PcScreen::colours() const {
   std::string out;
-  append_sgr(pen_.rendition(ice_), palette_, out);
+  append_sgr(current_, palette_, out);
   return out;
 }
 
 PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
   out_ = &out;
+  read_at_ = nullptr;
   const Tables& t = tables();
   const char* const begin = in.data();
   const char* const end = begin + in.size();
   const char* p = begin;
   while (p < end) {
-    const auto b = static_cast<unsigned char>(*p);
-    switch (state_) {
-      case State::text:
-        if (held_size_ > 0 || (t.kind[b] == high && text_ == ScreenText::utf8)) {
-          utf8_byte(b);
-          ++p;
-        } else if (t.kind[b] == cell || t.kind[b] == high) {
-          p = text_run(p, end);
-        } else {
-          text_byte(b);
-          ++p;
-        }
-        break;
-      case State::ended:
-        return {in.size(), std::nullopt};
-      default:
-        sequence_byte(b);
+    if (state_ == State::ended) break;
+    if (state_ != State::text) {
+      sequence_byte(static_cast<unsigned char>(*p++));
+    } else if (held_size_ > 0) {
+      utf8_byte(static_cast<unsigned char>(*p++));
+    } else if (const char* q = pass(p, end); q != p) {
+      out.append(p, static_cast<std::size_t>(q - p));
+      p = q;
+      continue;
+    } else if (const char* e = whole_sequence(p, end); e != p) {
+      end_sequence(static_cast<unsigned char>(e[-1]), std::string_view(p, static_cast<std::size_t>(e - p)));
+      p = e;
+    } else {
+      const auto b = static_cast<unsigned char>(*p);
+      if (t.kind[b] == cell || (t.kind[b] == high && text_ != ScreenText::utf8)) {
+        p = text_run(p, end);
+      } else {
+        text_byte_or_cell(b);
         ++p;
-        if (speed_) {
-          Step step{static_cast<std::size_t>(p - begin), speed_};
-          speed_.reset();
-          return step;
-        }
-        break;
+      }
+    }
+    if (speed_) {
+      Step step{static_cast<std::size_t>(p - begin), speed_};
+      speed_.reset();
+      return step;
     }
   }
   return {in.size(), std::nullopt};
+}
+
+const char* PcScreen::pass(const char* p, const char* end) {
+  if (!synced() || !cursor_visible() || !shown_ || *shown_ != current_) return p;
+  // The cursor, in registers. Both the model's and the terminal's: they
+  // stay the same here.
+  unsigned row = row_, col = col_;
+  while (p < end) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b == esc) {
+      const char* e = end - p >= pass_room ? pass_sequence(p, row, col) : p;
+      if (e == p) break;
+      p = e;
+      continue;
+    }
+    if (b >= 0x20 && b < 0x7F) {
+      // Printable ASCII up to the column before the last the terminal
+      // shows: the last wraps, or leaves the terminal's cursor behind.
+      const char* stop = p + std::min<std::ptrdiff_t>(end - p, view_cols_ - col);
+      const char* q = p;
+      while (q < stop && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x7F) ++q;
+      if (q == p) break;
+      col += static_cast<unsigned>(q - p);
+      p = q;
+      continue;
+    }
+    if (b == '\b') {
+      if (col > 1) --col;
+    } else if (b == '\r') {
+      col = 1;
+    } else if (b == '\n') {
+      // A line feed at the start of a line that does not scroll.
+      if (col != 1 || row >= view_rows_) break;
+      ++row;
+    } else if (b != '\a') {
+      break;
+    }
+    ++p;
+  }
+  row_ = term_row_ = row;
+  col_ = term_col_ = col;
+  return p;
 }
 
 // Text.
@@ -289,7 +406,11 @@ void PcScreen::utf8_byte(unsigned char b) {
       held_[held_size_++] = static_cast<char>(b);
       std::string_view glyph(held_, held_size_);
       held_size_ = 0;
-      put_cell(glyph, tables().is_narrow(glyph));
+      // A character that may take two columns would reach past the
+      // screen's last.
+      const bool narrow = tables().is_narrow(glyph);
+      const bool replaced = !narrow && col_ == cols_;
+      put_cell(replaced ? replacement : glyph, narrow || replaced);
       break;
     }
     case Utf8Decoder::Step::invalid:
@@ -389,7 +510,9 @@ void PcScreen::line_feed() {
 // Sequences.
 
 void PcScreen::start_sequence() {
-  std::fill(std::begin(params_), std::end(params_), 0);
+  // Each parameter is set to 0 as it begins; the first two are read
+  // whether they were given or not.
+  params_[0] = params_[1] = 0;
   count_ = 0;
   given_ = 0;
   private_ = malformed_ = broken_ = false;
@@ -427,6 +550,17 @@ void PcScreen::sequence_byte(unsigned char b) {
   // A control sequence.
   if (raw_size_ < max_raw) raw_[raw_size_] = static_cast<char>(b);
   ++raw_size_;
+  if (b >= 0x40 && b <= 0x7E) {
+    state_ = State::text;
+    end_sequence(b, raw_size_ <= max_raw ? std::string_view(raw_, raw_size_) : std::string_view());
+  } else if (!sequence_parameter(b)) {
+    // Not part of a sequence: the sequence is dropped, the byte stands.
+    state_ = State::text;
+    text_byte_or_cell(b);
+  }
+}
+
+bool PcScreen::sequence_parameter(unsigned char b) {
   if (b >= 0x30 && b <= 0x3F && intermediates_ > 0) {
     broken_ = true;  // parameters come before intermediates
   } else if (b >= '0' && b <= '9') {
@@ -438,7 +572,11 @@ void PcScreen::sequence_byte(unsigned char b) {
     }
   } else if (b == ';') {
     if (count_ == 0) count_ = 1;
-    if (++count_ > max_params) malformed_ = true;
+    if (++count_ > max_params) {
+      malformed_ = true;
+    } else {
+      params_[count_ - 1] = 0;
+    }
   } else if (b >= 0x3C && b <= 0x3F) {
     if (count_ == 0 && !private_) {
       private_ = true;
@@ -450,31 +588,74 @@ void PcScreen::sequence_byte(unsigned char b) {
   } else if (b >= 0x20 && b <= 0x2F) {
     ++intermediates_;
     intermediate_ = b;
-  } else if (b >= 0x40 && b <= 0x7E) {
-    state_ = State::text;
-    end_sequence(b);
   } else {
-    // Not part of a sequence: the sequence is dropped, the byte stands.
-    state_ = State::text;
-    text_byte_or_cell(b);
+    return false;
   }
+  return true;
+}
+
+const char* PcScreen::whole_sequence(const char* p, const char* end) {
+  if (p == read_at_) return read_end_;
+  if (end - p < 3 || p[0] != static_cast<char>(esc) || p[1] != '[') return p;
+  read_at_ = p;
+  read_end_ = p;
+  start_sequence();
+  const char* const limit = end - p > static_cast<std::ptrdiff_t>(max_raw) ? p + max_raw : end;
+  // Numbers and semicolons, as most sequences have, with the number being
+  // read kept out of memory; then the rest a byte at a time.
+  const char* q = p + 2;
+  unsigned value = 0;
+  bool digits = false;
+  for (; q < limit; ++q) {
+    const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
+    if (d < 10) {
+      value = std::min(value * 10 + d, 65535u);
+      digits = true;
+      continue;
+    }
+    if (*q != ';') break;
+    if (count_ == 0) count_ = 1;
+    keep_parameter(value, digits);
+    if (++count_ > max_params) {
+      malformed_ = true;
+      break;
+    }
+    params_[count_ - 1] = 0;
+    value = 0;
+    digits = false;
+  }
+  if (digits && count_ == 0) count_ = 1;
+  if (count_ > 0 && !malformed_) keep_parameter(value, digits);
+  for (; q < limit; ++q) {
+    const auto b = static_cast<unsigned char>(*q);
+    if (b >= 0x40 && b <= 0x7E) return read_end_ = q + 1;
+    if (!sequence_parameter(b)) return p;
+  }
+  return p;
+}
+
+void PcScreen::keep_parameter(unsigned value, bool digits) {
+  params_[count_ - 1] = static_cast<std::uint16_t>(value);
+  if (digits) given_ |= 1u << (count_ - 1);
 }
 
 bool PcScreen::speed_code(std::optional<std::uint32_t>& speed) const {
-  if (private_ || malformed_ || count_ > 2) return false;
+  if (count_ > 2) return false;
   if ((given_ & 1) && params_[0] > 1) return false;
   if ((given_ & 2) && params_[1] > 11) return false;
   speed = (given_ & 2) ? speed_code_baud(params_[1]) : 0;
   return true;
 }
 
-void PcScreen::end_sequence(unsigned char f) {
-  if (broken_) return;
+void PcScreen::end_sequence(unsigned char f, std::string_view raw) {
+  if (broken_ || private_ || malformed_) return;
   if (intermediates_ == 1 && intermediate_ == '*' && f == 'r') {
-    if (!speed_code(speed_) && raw_size_ <= max_raw) out_->append(raw_, raw_size_);
+    // Numbers that are no speed code: the sequence is the terminals' (a
+    // VT420's line speed, which others ignore).
+    if (!speed_code(speed_)) out_->append(raw);
     return;
   }
-  if (private_ || malformed_ || intermediates_ > 0) return;
+  if (intermediates_ > 0) return;
   const unsigned p0 = params_[0], p1 = params_[1];
   const unsigned n = p0 == 0 ? 1 : p0;
   switch (f) {
@@ -519,6 +700,7 @@ void PcScreen::end_sequence(unsigned char f) {
       break;
     case 'm':
       pen_.apply(params_, std::min(count_, max_params));
+      current_ = pen_.rendition(ice_);
       break;
     default:
       break;
@@ -603,10 +785,9 @@ void PcScreen::sync_cursor() {
 }
 
 void PcScreen::sync_pen() {
-  const Rendition r = pen_.rendition(ice_);
-  if (shown_ && *shown_ == r) return;
-  append_sgr(r, palette_, *out_);
-  shown_ = r;
+  if (shown_ && *shown_ == current_) return;
+  append_sgr(current_, palette_, *out_);
+  shown_ = current_;
 }
 
 }  // namespace marquil::player

@@ -33,7 +33,8 @@
 //    terminal's autowrap off, so the art does not depend on the terminal's
 //    width; the scroll region holds the picture in the top `rows` rows.
 //  - The cursor moves (CUP, HVP, CUU, CUD, CUF, CUB, and restore after
-//    save, ESC "[s" and ESC "[u") stop at the screen's edges. They are all
+//    save, ESC "[s" and ESC "[u") stop at the screen's edges. One that the
+//    terminal would carry out the same way passes as it is; the others are
 //    written as CUP.
 //  - Every byte is one cell. Bytes below 32 and 127 show their code page
 //    437 glyphs, except the ones the console acts on: BEL 7 (passed on),
@@ -50,17 +51,21 @@
 //    inside the screen.
 //  - ESC "[" Ps1 ";" Ps2 "*r" with Ps1 empty, 0 or 1 and Ps2 from 0 to 11,
 //    or missing, is a speed code: it is taken out, and convert() stops
-//    after it with the speed. One that does not fit passes through as it
-//    is (terminals ignore it).
+//    after it with the speed. One whose numbers do not fit passes through
+//    as it is (terminals ignore it).
 //  - Every other escape sequence is taken out, as the PC's driver ignored
 //    it: it could move the terminal's cursor, change its modes or make it
 //    answer.
 //
 // Cells are counted by characters: code page 437 text is one byte a cell
 // and comes out as UTF-8 glyphs; UTF-8 text is one character a cell, with
-// U+FFFD for what is not UTF-8, so that the output stays UTF-8; `bytes`
-// passes each byte from 128 up as it is, for a terminal that does not
-// take UTF-8, and shows the low glyphs as '?'.
+// U+FFFD for what is not UTF-8, so that the output stays UTF-8 (after a
+// character that a terminal may show two columns wide, such as a CJK one,
+// the cursor is put back in its column, and in the last column such a
+// character would reach past the screen, so U+FFFD stands for it); `bytes`
+// is for a terminal that does not take UTF-8: it passes each byte from 160
+// up as it is, and shows the low glyphs and bytes 128 to 159 (which such a
+// terminal takes as controls) as '?'.
 //
 // A terminal smaller than the screen shows it clipped: what falls outside
 // is not written, and rows that scroll in from below it stay blank.
@@ -125,7 +130,7 @@ class PcScreen {
 
   // For the next file.
   void set_text(ScreenText text) { text_ = text; }
-  void set_ice(bool ice) { ice_ = ice; }
+  void set_ice(bool ice);
 
   // The SGR sequence that sets the colours in force, for a terminal that
   // has lost them (after a stop and a resume).
@@ -164,10 +169,30 @@ class PcScreen {
   void carriage_return();
   void line_feed();
 
+  // The bytes from `p` that pass as they are: those whose output would be
+  // themselves, with the terminal's cursor and colours already where the
+  // model has them. Most of a stream is such bytes. Returns where they
+  // stop.
+  const char* pass(const char* p, const char* end);
+  // The same for a cursor move or an edit at `p`, with the cursor at `row`,
+  // `col`: returns its end and moves the cursor, or returns `p`.
+  static constexpr std::ptrdiff_t pass_room = 16;
+  const char* pass_sequence(const char* p, unsigned& row, unsigned& col) const;
+
   // Sequences.
   void start_sequence();
   void sequence_byte(unsigned char b);
-  void end_sequence(unsigned char final_byte);
+  // Takes a byte of a control sequence's parameters or intermediates;
+  // false for a byte that has no place in one.
+  bool sequence_parameter(unsigned char b);
+  // Reads the control sequence at `p` if the whole of it is there; returns
+  // where it ends, or `p`.
+  const char* whole_sequence(const char* p, const char* end);
+  // The parameter being read, the last begun, is `value`.
+  void keep_parameter(unsigned value, bool digits);
+  // Acts on the sequence read, given its final byte and all its bytes
+  // (empty when they were too many to keep).
+  void end_sequence(unsigned char final_byte, std::string_view raw);
   bool speed_code(std::optional<std::uint32_t>& speed) const;
   void move_to(unsigned row, unsigned col);
   void clear_screen();
@@ -195,6 +220,7 @@ class PcScreen {
   unsigned row_ = 1, col_ = 1;
   unsigned saved_row_ = 1, saved_col_ = 1;
   PcPen pen_;
+  Rendition current_;  // the pen's, in the colour mode in force
 
   // The terminal's: its cursor, where known, and the colours it has.
   bool term_known_ = true;
@@ -216,6 +242,11 @@ class PcScreen {
   Utf8Decoder utf8_;
   char held_[4] = {};
   std::size_t held_size_ = 0;
+
+  // The sequence whole_sequence() read last, so that one that does not
+  // pass is not read twice; only within one call of convert().
+  const char* read_at_ = nullptr;
+  const char* read_end_ = nullptr;
 
   std::string* out_ = nullptr;  // where convert() is writing
   std::optional<std::uint32_t> speed_;

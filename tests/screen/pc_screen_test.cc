@@ -30,7 +30,7 @@ std::string letters(int n, int seed) {
 }
 
 // The model's whole output for an input, given in pieces of `piece` bytes.
-std::string through_model(const std::string& art, ScreenSettings s, std::size_t piece = 7) {
+std::string through_model(const std::string& art, ScreenSettings s, std::size_t piece) {
   PcScreen screen(s);
   std::string out;
   screen.open(out);
@@ -172,9 +172,12 @@ TEST_P(PcScreenOnTerminals, ShowsWhatThePcShowed) {
   for (Terminal t : {Terminal{80, 25}, Terminal{132, 50}, Terminal{100, 30}}) {
     const bool clipped = t.columns < f.columns || t.rows < f.rows;
     if (clipped && f.scrolls) continue;  // see ClippedScreen below
-    for (Palette palette : {Palette::vga, Palette::terminal}) {
+    // In pieces of a byte, where no sequence is whole, and at once, where
+    // all are.
+    for (auto [palette, piece] : {std::pair{Palette::vga, std::size_t{1}}, std::pair{Palette::vga, f.art.size()},
+                                  std::pair{Palette::terminal, std::size_t{7}}}) {
       SCOPED_TRACE(std::to_string(t.columns) + "x" + std::to_string(t.rows) +
-                   (palette == Palette::vga ? ", vga" : ", terminal"));
+                   (palette == Palette::vga ? ", vga" : ", terminal") + ", pieces of " + std::to_string(piece));
       ScreenSettings s;
       s.columns = static_cast<unsigned>(f.columns);
       s.rows = static_cast<unsigned>(f.rows);
@@ -184,7 +187,7 @@ TEST_P(PcScreenOnTerminals, ShowsWhatThePcShowed) {
       s.palette = palette;
       s.ice = f.ice;
       VtScreen vt(t.rows, t.columns);
-      vt.feed_utf8(through_model(f.art, s));
+      vt.feed_utf8(through_model(f.art, s, piece));
       int wrong = 0;
       for (int row = 1; row <= t.rows; ++row) {
         for (int col = 1; col <= t.columns; ++col) {
@@ -289,7 +292,7 @@ TEST(ClippedScreen, ShowsWhatFitsAndLosesWhatScrollsInFromBelow) {
     s.view_columns = 60;
     s.view_rows = 24;
     VtScreen vt(24, 60);
-    vt.feed_utf8(through_model(f.art, s));
+    vt.feed_utf8(through_model(f.art, s, 7));
     for (int row = 1; row <= 24; ++row) {
       for (int col = 1; col <= 60; ++col) {
         PcCell want = row <= 18 ? pc.cell(row, col) : PcCell{};

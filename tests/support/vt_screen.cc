@@ -32,8 +32,8 @@ int pc_colour(const VTermColor& c, int fallback) {
 
 }  // namespace
 
-VtScreen::VtScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
-  vterm_set_utf8(vt_, 1);
+VtScreen::VtScreen(int rows, int cols, bool utf8) : vt_(vterm_new(rows, cols)) {
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(screen_, 1);
 }

@@ -21,7 +21,9 @@ struct Cell {
 
 class VtScreen {
  public:
-  VtScreen(int rows = 25, int cols = 80);
+  // `utf8` false: a terminal that takes a byte a character, and bytes 128
+  // to 159 as controls.
+  VtScreen(int rows = 25, int cols = 80, bool utf8 = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;

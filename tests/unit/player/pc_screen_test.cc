@@ -90,7 +90,7 @@ TEST(PcScreen, ASpeedCodeCutBetweenPiecesTakesEffectWhereItEnds) {
 }
 
 TEST(PcScreen, ASpeedCodeThatDoesNotFitPassesAsItIs) {
-  for (const char* code : {"\x1b[2;6*r", "\x1b[0;12*r", "\x1b[0;6;1*r", "\x1b[?0;6*r", "\x1b[0:6*r", "\x1b[99999*r"}) {
+  for (const char* code : {"\x1b[2;6*r", "\x1b[0;12*r", "\x1b[0;6;1*r", "\x1b[99999*r", "\x1b[;;*r"}) {
     SCOPED_TRACE(code + 1);
     Model run;
     EXPECT_EQ(run.feed(std::string("a") + code + "b"), std::string("\x1b[0;37;40ma") + code + "b");
@@ -102,9 +102,10 @@ TEST(PcScreen, ASpeedCodeThatDoesNotFitPassesAsItIs) {
 // its modes, its scroll region or its palette, or make it answer.
 TEST(PcScreen, SequencesThePcDidNotKnowAreTakenOut) {
   for (const char* sequence :
-       {"\x1b[6n", "\x1b[c",  "\x1b[>c", "\x1b[?7h", "\x1b[?25l", "\x1b[?6h",  "\x1b[=7l",   "\x1b[r",     "\x1b[5;10r",
-        "\033c",   "\0337",   "\0338",   "\033D",    "\033M",     "\x1b(0",    "\x1b[!p",    "\x1b[3J",    "\x1b[3G",
-        "\x1b[5d", "\x1b[2E", "\x1b[S",  "\x1b[T",   "\x1b[4X",   "\x1b[1*5r", "\x1b[1;2 q", "\x1b[5;5;5t"}) {
+       {"\x1b[6n", "\x1b[c",     "\x1b[>c",   "\x1b[?7h",   "\x1b[?25l",   "\x1b[?6h",    "\x1b[=7l",
+        "\x1b[r",  "\x1b[5;10r", "\033c",     "\0337",      "\0338",       "\033D",       "\033M",
+        "\x1b(0",  "\x1b[!p",    "\x1b[3J",   "\x1b[3G",    "\x1b[5d",     "\x1b[2E",     "\x1b[S",
+        "\x1b[T",  "\x1b[4X",    "\x1b[1*5r", "\x1b[1;2 q", "\x1b[5;5;5t", "\x1b[?0;6*r", "\x1b[0:6*r"}) {
     SCOPED_TRACE(sequence + 1);
     Model run;
     EXPECT_EQ(run.feed(sequence), "");
@@ -189,6 +190,8 @@ TEST(PcScreen, CountsCellsByCharacters) {
   EXPECT_EQ(run.feed("\xF0\x9F\x98\x80"
                      "b"),
             "\xF0\x9F\x98\x80\x1b[1;7Hb");
+  // In the last column it would reach past the screen: U+FFFD stands there.
+  EXPECT_EQ(run.feed("\x1b[1;80H\xF0\x9F\x98\x80"), "\x1b[1;80H\xEF\xBF\xBD\r\n");
 
   // Low bytes show their glyphs in UTF-8; for a terminal that does not take
   // UTF-8 they are '?', and bytes from 128 up pass as they are.
