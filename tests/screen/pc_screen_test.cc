@@ -302,16 +302,6 @@ TEST(ClippedScreen, ShowsWhatFitsAndLosesWhatScrollsInFromBelow) {
   }
 }
 
-// A run on a device, so that the stream comes back as its write groups.
-std::vector<std::string> marquil_groups(const std::string& line, const std::string& input) {
-  FakePlatform p;
-  p.line = line;
-  p.files["in.txt"].bytes = input;
-  p.files["out"].device = true;
-  EXPECT_EQ(run(p), 0);
-  return p.files["out"].writes;
-}
-
 // MARQUIL draws inside 80 by 25 and never blinks: its stream shows the same
 // screen, write group by write group, played as it is and through the
 // model, on a terminal of the screen's size and on a larger one.
@@ -319,7 +309,7 @@ TEST(MarquilStreams, LookTheSameThroughTheModel) {
   const std::string input = "Now is the time \r\nfor all good men\r\nto come to the aid\r\n";
   for (const char* options : {"", " /F", " /D", " /F /D"}) {
     SCOPED_TRACE(options);
-    const std::vector<std::string> groups = marquil_groups("in.txt out 4" + std::string(options), input);
+    const std::vector<std::string> groups = run_groups("in.txt out 4" + std::string(options), input);
     ASSERT_GT(groups.size(), 40u);
     for (auto [t, palette] :
          {std::pair{Terminal{80, 25}, Palette::terminal}, std::pair{Terminal{132, 50}, Palette::vga}}) {

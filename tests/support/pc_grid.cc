@@ -180,29 +180,24 @@ void PcGrid::control(std::string_view parameters, std::string_view intermediates
   const int n0 = p.empty() ? 0 : static_cast<int>(p[0]);
   const int n1 = p.size() < 2 ? 0 : static_cast<int>(p[1]);
   const int n = std::max(n0, 1);
+  // The relative moves: up, down, right and left.
+  static constexpr struct {
+    char final_byte;
+    int down, right;
+  } moves[] = {{'A', -1, 0}, {'B', 1, 0}, {'C', 0, 1}, {'D', 0, -1}};
+  for (const auto& m : moves) {
+    if (f == m.final_byte) return move(row_ + m.down * n, col_ + m.right * n);
+  }
   switch (f) {
-    case 'A':
-      move(row_ - n, col_);
-      break;
-    case 'B':
-      move(row_ + n, col_);
-      break;
-    case 'C':
-      move(row_, col_ + n);
-      break;
-    case 'D':
-      move(row_, col_ - n);
-      break;
     case 'H':
     case 'f':
       move(n, std::max(n1, 1));
       break;
     case 's':
-      saved_row_ = row_;
-      saved_col_ = col_;
+      saved_ = {row_, col_};
       break;
     case 'u':
-      move(saved_row_, saved_col_);
+      move(saved_.first, saved_.second);
       break;
     case 'J': {
       const int here = (row_ - 1) * cols_ + col_ - 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/pc_cell.h"
@@ -45,7 +46,8 @@ class PcGrid {
   int cols_, rows_;
   bool ice_, utf8_;
   std::vector<PcCell> cells_;
-  int row_ = 1, col_ = 1, saved_row_ = 1, saved_col_ = 1;
+  int row_ = 1, col_ = 1;
+  std::pair<int, int> saved_{1, 1};  // ESC "[s": row and column
   // The attribute as the PC kept it.
   int fg_ = 7, bg_ = 0;
   bool bright_ = false, blink_ = false, reverse_ = false, conceal_ = false;
