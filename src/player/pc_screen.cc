@@ -112,7 +112,7 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
 
 // Reads a number of five digits at most; returns where it ends, or null
 // for one of more. There are six bytes at `q` at least.
-const char* read_number(const char* q, unsigned& n) {
+[[gnu::always_inline]] inline const char* read_number(const char* q, unsigned& n) {
   auto digit = [q](int i) { return static_cast<unsigned char>(q[i]) - unsigned{'0'}; };
   // Most have one digit or two.
   n = digit(0);
@@ -133,7 +133,7 @@ const char* read_number(const char* q, unsigned& n) {
 
 // ESC "[" [n0] [";" [n1]] and one of the final bytes below, with pass_room
 // bytes from `p` at least.
-const char* PcScreen::pass_sequence(const char* p, unsigned& row, unsigned& col) const {
+[[gnu::always_inline]] inline const char* PcScreen::pass_sequence(const char* p, unsigned& row, unsigned& col) const {
   if (p[1] != '[') return p;
   unsigned n[2] = {0, 0};
   const char* q = read_number(p + 2, n[0]);
