@@ -19,14 +19,14 @@ class MemoryInput final : public rt::ByteInput {
   MemoryInput(std::string data, bool sized, std::size_t most_per_read = 1 << 20)
       : data_(std::move(data)), sized_(sized), most_(most_per_read) {}
 
-  std::int64_t read(char* buffer, std::size_t size) override {
-    if (++reads_ == fail_at_) return -EIO;
+  rt::BytesRead read(char* buffer, std::size_t size) override {
+    if (++reads_ == fail_at_) return {0, EIO};
     if (reads_ == shrink_at_) data_.resize(shrink_to_);
     std::size_t at = std::min(position_, data_.size());
     std::size_t n = std::min({size, most_, data_.size() - at});
     std::copy_n(data_.data() + at, n, buffer);
     position_ = at + n;
-    return static_cast<std::int64_t>(n);
+    return {n, 0};
   }
   std::optional<std::uint64_t> size() const override {
     if (!sized_) return std::nullopt;
