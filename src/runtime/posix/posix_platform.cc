@@ -11,8 +11,8 @@
 #include <ctime>
 #include <optional>
 
-#include "runtime/device_name.h"
 #include "runtime/posix/descriptor.h"
+#include "runtime/posix/device_path.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/image.h"
@@ -136,9 +136,8 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
 // A device name opens an existing character device and creates nothing: a
 // node that is missing or of another kind is a device that is not ready.
 // A path is opened as given; written, it is created if need be.
-OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
-  auto device = parse_device_name(name);
-  std::string path = device ? device->path(device_dir_) : std::string(name);
+OpenResult PosixPlatform::open_path(std::string_view name, const std::optional<Device>& device, bool reading) {
+  std::string path = device ? device_path(*device, device_dir_) : std::string(name);
   int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
   bool named_pipe = false;
   if (device) {
@@ -167,18 +166,19 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
 
 OpenResult PosixPlatform::open_read(std::string_view name) {
   if (names_standard(name)) return open_standard(0, true);
-  return open_path(name, true);
+  return open_path(name, parse_device_name(name), true);
 }
 
 OpenResult PosixPlatform::open_write(std::string_view name) {
-  OpenResult r = names_standard(name) ? open_standard(1, false) : open_path(name, false);
+  const bool standard = names_standard(name);
+  const std::optional<Device> device = standard ? std::nullopt : parse_device_name(name);
+  OpenResult r = standard ? open_standard(1, false) : open_path(name, device, false);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
   output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
-  auto device = parse_device_name(name);
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());

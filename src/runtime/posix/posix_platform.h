@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "runtime/device_name.h"
 #include "runtime/platform.h"
 #include "runtime/posix/system_line.h"
 
@@ -56,7 +58,7 @@ class PosixPlatform final : public Platform {
     bool device_name;  // CON, NUL and the others: an existing character device only
   };
   OpenResult open_standard(int fd, bool reading);
-  OpenResult open_path(std::string_view name, bool reading);
+  OpenResult open_path(std::string_view name, const std::optional<Device>& device, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
   bool being_read(const struct stat& st) const;
 
