@@ -182,7 +182,7 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
-    console_.attach(r.handle);
+    console_.attach(r.handle, [fd = r.handle] { return output_baud(fd); });
     terminal::choose_farewell(clean_prompt);
   }
   return r;

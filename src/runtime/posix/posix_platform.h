@@ -65,10 +65,10 @@ class PosixPlatform final : public Platform {
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;                   // what is open for reading, terminals aside
-  std::vector<int> awaiting_writer_;              // named pipes read before their first writer
-  bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
-  ConsoleDevice console_{system_console_line()};  // CON opened for writing
+  std::vector<FileId> reading_;            // what is open for reading, terminals aside
+  std::vector<int> awaiting_writer_;       // named pipes read before their first writer
+  bool output_feeds_reader_ = false;       // OUTFILE is standard output's pipe or socket
+  ConsoleDevice console_{system_clock()};  // CON opened for writing
 };
 
 }  // namespace marquil::rt
