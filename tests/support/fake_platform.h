@@ -35,7 +35,7 @@ class FakePlatform final : public rt::Platform {
   FakePlatform();
 
   // Named files; "" stands for nothing: standard input and output are
-  // stdin() and stdout().
+  // stdin_file() and stdout_file().
   std::map<std::string, FakeFile> files;
   FakeFile& stdin_file() { return files["<stdin>"]; }
   FakeFile& stdout_file() { return files["<stdout>"]; }
