@@ -116,6 +116,9 @@ std::int16_t pacing_count(std::string_view word) {
 void set_up() {
   load_command_line();
   seed_random();
+  // Before the console stream opens, so that nothing is written; too few
+  // words still get the usage screen, which opens no file.
+  if (command_word_count() > 1) refuse_split_arguments();
   if (!open_for_writing(state.console_stream, "")) report_failure(ReportKind::console);
   if (command_word_count() <= 1) show_usage_or_version();
 

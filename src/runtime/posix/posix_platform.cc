@@ -66,6 +66,7 @@ void wait_for_writer(int fd) {
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
+    arguments_.emplace_back(argv[i]);
     if (i > 1) command_line_ += ' ';
     command_line_ += argv[i];
   }
@@ -274,10 +275,16 @@ std::string PosixPlatform::program_path() {
 
 std::string PosixPlatform::command_line() { return command_line_; }
 
+std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
+
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
 void PosixPlatform::write_standard_output(std::string_view bytes) {
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());
+}
+
+void PosixPlatform::write_standard_error(std::string_view bytes) {
+  if (standard_open_[2]) write_all(2, bytes.data(), bytes.size());
 }
 
 void PosixPlatform::exit_process(int code) {

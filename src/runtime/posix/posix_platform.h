@@ -41,9 +41,11 @@ class PosixPlatform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
+  std::vector<std::string> arguments() override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -62,6 +64,7 @@ class PosixPlatform final : public Platform {
   OpenResult finish_open(int fd, std::string_view name, Opening how);
   bool being_read(const struct stat& st) const;
 
+  std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
