@@ -218,12 +218,17 @@ int Run::play() {
   rt::Keyboard* keyboard = wants_keyboard() ? host_.take_keyboard() : nullptr;
   rt::ByteOutput& out = host_.standard_output();
   // Output that is not a terminal goes as fast as it is taken, unless a
-  // speed is given.
+  // speed is given. Without one, the terminal's own is asked again after
+  // every stop, since stty may have changed it meanwhile.
   std::optional<std::uint32_t> baud = options_.baud;
   if (!baud && !output_is_terminal_) baud = 0;
-  PacedLine line(host_.line(), baud);
+  rt::LineClock clock(host_.clock());
+  if (baud)
+    clock.start([b = *baud] { return b; });
+  else
+    clock.start([this] { return host_.output_baud(); });
   Playback playback(
-      out, line, 1, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
+      out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
   if (keyboard != nullptr) {
     playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
     keyboard->set_farewell(true);
@@ -269,7 +274,7 @@ int run_player(const Options& options, rt::Host& host) {
   if (options.cast) {
     // Timed by the speed given, else by that of the terminal the command
     // runs at, else by none (the times of an unpaced line).
-    std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.line().baud(1) : 0;
+    std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.output_baud() : 0;
     LateOutput file(host, *options.cast);
     CastRecording cast(file, baud, options.size);
     return run.record(cast, *options.cast);

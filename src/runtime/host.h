@@ -8,10 +8,11 @@
 // are as byte_io.h says.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/byte_io.h"
-#include "runtime/console_device.h"
+#include "runtime/line_clock.h"
 
 namespace marquil::rt {
 
@@ -40,8 +41,11 @@ class Host {
   virtual bool input_is_terminal() = 0;
   // True when the locale's character set is UTF-8.
   virtual bool utf8_locale() = 0;
-  // The clock, and the speed of the terminal on standard output (handle 1).
-  virtual ConsoleLine& line() = 0;
+  // The system's clock, to pace a playback by.
+  virtual Clock& clock() = 0;
+  // The output speed of the terminal on standard output, in bits a second;
+  // 0 when it is no terminal.
+  virtual std::uint32_t output_baud() = 0;
 
   // Opens a file for reading, or standard input for "-". A directory is
   // refused with EISDIR. Once the keyboard is taken, a read that waits for

@@ -50,7 +50,7 @@ class FakeHost final : public rt::Host {
   int create_error = 0;  // nonzero: creating an output fails with it
   std::string out, err;  // standard output and standard error
   bool output_terminal = false, input_terminal = false, utf8 = true;
-  FakeLine clock;
+  FakeLine line;  // its speed is standard output's
   FakeKeyboard keyboard;
   bool keyboard_taken = false;
   // The openings made, in order: "open NAME", "spool" and "create NAME".
@@ -61,7 +61,8 @@ class FakeHost final : public rt::Host {
   bool output_is_terminal() override { return output_terminal; }
   bool input_is_terminal() override { return input_terminal; }
   bool utf8_locale() override { return utf8; }
-  rt::ConsoleLine& line() override { return clock; }
+  rt::Clock& clock() override { return line; }
+  std::uint32_t output_baud() override { return line.speed; }
 
   rt::Opened<rt::ByteInput> open_input(const std::string& name) override;
   rt::Opened<rt::ByteInput> spool_input(rt::ByteInput& input) override;

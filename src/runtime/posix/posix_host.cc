@@ -42,7 +42,8 @@ PosixHost::~PosixHost() = default;
 bool PosixHost::output_is_terminal() { return is_terminal(1); }
 bool PosixHost::input_is_terminal() { return is_terminal(0); }
 bool PosixHost::utf8_locale() { return locale_is_utf8(); }
-ConsoleLine& PosixHost::line() { return system_console_line(); }
+Clock& PosixHost::clock() { return system_clock(); }
+std::uint32_t PosixHost::output_baud() { return rt::output_baud(1); }
 
 Opened<ByteInput> PosixHost::open_input(const std::string& name) {
   Opened<FileInput> opened = rt::open_input(name);

@@ -3,6 +3,7 @@
 // keyboard.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,8 @@ class PosixHost final : public Host {
   bool output_is_terminal() override;
   bool input_is_terminal() override;
   bool utf8_locale() override;
-  ConsoleLine& line() override;
+  Clock& clock() override;
+  std::uint32_t output_baud() override;
 
   Opened<ByteInput> open_input(const std::string& name) override;
   Opened<ByteInput> spool_input(ByteInput& input) override;
