@@ -43,7 +43,7 @@ class CastWriter {
   // at least, and 64 KiB at most.
   static std::size_t stretch_size(std::uint32_t baud);
 
-  // Each returns 0 or the errno value of a failed write.
+  // Each returns 0 or the failure of a write (byte_io.h).
   int header(const CastHeader& header);
   // The converter must give UTF-8 (cp437, or utf8 with repair).
   int add(std::string_view bytes, Converter& converter);
