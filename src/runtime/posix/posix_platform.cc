@@ -38,6 +38,9 @@ constexpr int not_ready = ENODEV;
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
 
+// What CON gets after the stream's last byte at a normal end.
+constexpr char end_of_console[] = "\r\n";
+
 // "-" is how a Unix command line names the standard streams.
 bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
 
@@ -215,6 +218,10 @@ std::uint16_t PosixPlatform::close(int handle) {
   std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
+    // The stream leaves the cursor at row 25, column 80, where the shell's
+    // prompt would start in the last column and wrap: CON's stream ends
+    // with a line end of its own. A terminal that is gone changes nothing.
+    write_all(handle, end_of_console, sizeof end_of_console - 1);
     console_.detach();
     terminal::choose_farewell(0);
   }
@@ -276,7 +283,11 @@ std::string PosixPlatform::command_line() { return command_line_; }
 
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
+// What goes straight to standard output is the runtime error line, the
+// last word of a run. A stream on CON ends first, as at a signal, so that
+// the line starts a row of its own in the default colours.
 void PosixPlatform::write_standard_output(std::string_view bytes) {
+  terminal::say_farewell();
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());
 }
 
