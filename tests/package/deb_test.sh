@@ -78,6 +78,40 @@ for program in "$root"/usr/bin/*; do
   grep -qF "$version" "$work/$name.out" || fail "$name --version does not name $version: $(cat "$work/$name.out")"
 done
 
+# The README's picture stands where the installed README points.
+doc=$root/usr/share/doc/marquil
+for picture in $(sed -n 's/^!\[[^]]*\](\([^)]*\))$/\1/p' "$doc/README.md"); do
+  [ -s "$doc/$picture" ] || fail "the installed README shows $picture, which the package does not hold"
+done
+
+# The examples that the README and marqplay(1) give for the installed
+# sample work as written, in a folder of their own: the programs and the
+# paths under /usr are the unpacked tree's. A line that ends in a backslash
+# goes on in the next one. A recording at 9600 baud takes its time, so the
+# player is stopped after a few seconds, by which time it has played the
+# start of the stream.
+installed_examples() {
+  grep -h '^    marquil /usr/share/doc/marquil/examples/' "$doc/README.md"
+  LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/marqplay.1.gz" 2>/dev/null |
+    sed -n '/^ *marquil \/usr\/share\/doc\/marquil\/examples\//{ :more; /\\$/{ N; s/\\\n *//; b more; }; p; }'
+}
+mapfile -t examples < <(installed_examples | sed 's/^ *//')
+(( ${#examples[@]} >= 2 )) || fail "the README and marqplay(1) give no example for the installed sample"
+for example in "${examples[@]}"; do
+  rm -rf "$work/example"
+  mkdir "$work/example"
+  line=${example//\/usr\//$root/usr/}
+  status=0
+  (cd "$work/example" && PATH=$root/usr/bin:$PATH setsid -w timeout 3 bash -c "$line" <"$work/empty" >"$work/example.out" 2>&1) ||
+    status=$?
+  expect_eq "$status" 124 "'$example' (the player stopped by timeout): exit status ($(head -c 300 "$work/example.out"))"
+  recording=$work/example/demo.ans
+  [ -s "$recording" ] || fail "'$example' recorded nothing"
+  played=$(stat -c %s "$work/example.out")
+  (( played > 1000 && played < $(stat -c %s "$recording") )) ||
+    fail "'$example': the player wrote $played bytes of a $(stat -c %s "$recording")-byte recording in 3 s"
+done
+
 # Every manual page, compressed or a link, renders without a warning.
 for page in "$root"/usr/share/man/man*/*; do
   bash "$source_dir/scripts/check-man.sh" "$page" || fail "$page"
