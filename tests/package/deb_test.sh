@@ -112,6 +112,26 @@ for example in "${examples[@]}"; do
     fail "'$example': the player wrote $played bytes of a $(stat -c %s "$recording")-byte recording in 3 s"
 done
 
+# What addr2line makes of a runtime error's location, as the README says:
+# the function in a release build, which has no debug information, and
+# nothing in the package's stripped program. The error: a file past the
+# size limit, which the first 32 KiB block of the stream passes.
+# Sets FUNCTION and LINE.
+look_up_runtime_error() {
+  local program=$1 out status=0
+  out=$(cd "$work" && ulimit -f 1 && setsid -w "$program" "$doc/examples/marquil.txt" big.ans 500 <"$work/empty") ||
+    status=$?
+  expect_eq "$status" 101 "$program with a file size limit: exit status ($out)"
+  [[ $out =~ Runtime\ error\ 101\ at\ ([0-9A-F]{4}):([0-9A-F]{4})\. ]] || fail "no runtime error line: $out"
+  { read -r FUNCTION; read -r LINE; } < <(addr2line -f -C -e "$program" "0x${BASH_REMATCH[1]}${BASH_REMATCH[2]}")
+}
+look_up_runtime_error "$build/marquil"
+[[ $FUNCTION == marquil::* && $LINE == '??:?' ]] ||
+  fail "addr2line on the release build gives '$FUNCTION' at '$LINE', not a function of marquil and no line"
+look_up_runtime_error "$root/usr/bin/marquil"
+[[ $FUNCTION == '??' && $LINE == '??:0' ]] ||
+  fail "addr2line on the packaged program gives '$FUNCTION' at '$LINE', not nothing"
+
 # Every manual page, compressed or a link, renders without a warning.
 for page in "$root"/usr/share/man/man*/*; do
   bash "$source_dir/scripts/check-man.sh" "$page" || fail "$page"
