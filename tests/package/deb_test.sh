@@ -78,6 +78,20 @@ for program in "$root"/usr/bin/*; do
   grep -qF "$version" "$work/$name.out" || fail "$name --version does not name $version: $(cat "$work/$name.out")"
 done
 
+# bash-completion's loader finds each program's completion in the unpacked
+# tree by the program's name, as it finds the installed ones.
+for program in "$root"/usr/bin/*; do
+  name=$(basename "$program")
+  # shellcheck disable=SC2016  # the $1 is the inner script's
+  loaded=$(XDG_DATA_DIRS=$root/usr/share BASH_COMPLETION_USER_DIR=$work/none bash -c '
+    source /usr/share/bash-completion/bash_completion && __load_completion "$1" || exit 1
+    function=$(complete -p "$1" | sed -n "s/.*-F \([^ ]*\) .*/\1/p")
+    shopt -s extdebug
+    declare -F "$function"' _ "$name" 2>&1) || fail "bash-completion loads no completion for $name: $loaded"
+  [[ $loaded == *" $root/usr/share/bash-completion/completions/"* ]] ||
+    fail "the completion for $name is not the package's: $loaded"
+done
+
 # The README's picture stands where the installed README points.
 doc=$root/usr/share/doc/marquil
 for picture in $(sed -n 's/^!\[[^]]*\](\([^)]*\))$/\1/p' "$doc/README.md"); do
