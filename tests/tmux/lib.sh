@@ -111,8 +111,9 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
+# start_pane [ROWS]: 25 rows unless told otherwise.
 start_pane() {
-  tmx new-session -d -s t -x 80 -y 25 \
+  tmx new-session -d -s t -x 80 -y "${1:-25}" \
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
