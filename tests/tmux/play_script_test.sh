@@ -18,10 +18,5 @@ wait_for_screen "Copyright 1992 Zandervin." 240
 wait_for_ticker
 expect_taken_over "scripts/play.sh"
 tmx send-keys -t t q
-wait_for_run p1
-expect_eq "$RC" 0 "scripts/play.sh: exit status"
-expect_eq "$(cat "$WORK/p1.key")" q "scripts/play.sh: the key read after the run"
-expect_settings_kept p1 "scripts/play.sh"
-release_run p1
-expect_clean_prompt "scripts/play.sh"
+expect_ended_by_key p1 "scripts/play.sh" q
 echo "ok: scripts/play.sh"

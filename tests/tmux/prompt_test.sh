@@ -52,11 +52,7 @@ for prog in "${PROGRAMS[@]}"; do
   start_run "p$n" -k "$prog" long.txt CON 100 /F
   wait_for_ticker
   tmx send-keys -t t q
-  wait_for_run "p$n"
-  expect_eq "$RC" 0 "$what: exit status"
-  expect_eq "$(cat "$WORK/p$n.key")" q "$what: the key read after the run"
-  release_run "p$n"
-  expect_clean_prompt "$what"
+  expect_ended_by_key "p$n" "$what" q
   stop_capture "p$n"
   expect_bytes $'\x1b[0m\x1b[25;80H\r\n' "$what"
 
