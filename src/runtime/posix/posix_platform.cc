@@ -78,9 +78,9 @@ void at_signal_end() {
 }  // namespace
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
-  if (argc > 0 && argv[0][0] != '\0') {
+  if (argc > 0) {
     std::string_view path = argv[0];
-    program_name_ = path.substr(path.find_last_of('/') + 1);
+    if (std::string_view name = path.substr(path.find_last_of('/') + 1); !name.empty()) program_name_ = name;
   }
   for (int i = 1; i < argc; ++i) {
     arguments_.emplace_back(argv[i]);
@@ -238,7 +238,8 @@ std::uint16_t PosixPlatform::close(int handle) {
   if (console_.owns(handle)) {
     // The stream leaves the cursor at row 25, column 80, where the shell's
     // prompt would start in the last column and wrap: CON's stream ends
-    // with a line end of its own. A terminal that is gone changes nothing.
+    // with a line end of its own. On a terminal that has gone away it
+    // fails, which is no failure of the run.
     write_all(handle, end_of_console, sizeof end_of_console - 1);
     console_.detach();
     terminal::choose_farewell(0);
