@@ -36,7 +36,6 @@ Opened<Base> as(Opened<Stream> opened) {
 
 }  // namespace
 
-PosixHost::PosixHost() = default;
 PosixHost::~PosixHost() = default;
 
 bool PosixHost::output_is_terminal() { return is_terminal(1); }
@@ -60,7 +59,7 @@ bool PosixHost::same_file(const std::string& output, const std::string& input) {
 
 Keyboard* PosixHost::take_keyboard() {
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.
-  if (!keyboard_ && terminal::open({terminal::Interrupt::by_signal, true})) {
+  if (!keyboard_ && terminal::open({terminal::Interrupt::by_signal, true, at_signal_end_})) {
     keyboard_ = std::make_unique<TerminalKeyboard>();
   }
   return keyboard_.get();

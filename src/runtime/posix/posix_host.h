@@ -14,7 +14,10 @@ namespace marquil::rt {
 
 class PosixHost final : public Host {
  public:
-  PosixHost();
+  // `at_signal_end` is the program's own work on the way out of a signal
+  // that ends the process while it has the keyboard, once the terminal is
+  // back as it was. It must be async-signal-safe.
+  explicit PosixHost(void (*at_signal_end)() = nullptr) : at_signal_end_(at_signal_end) {}
   ~PosixHost() override;
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
@@ -37,6 +40,7 @@ class PosixHost final : public Host {
  private:
   FileOutput out_{1, false};
   FileOutput err_{2, false};
+  void (*at_signal_end_)();
   std::unique_ptr<Keyboard> keyboard_;
 };
 
