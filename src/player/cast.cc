@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "player/screen_setup.h"
+
 namespace marquil::player {
 
 namespace {
@@ -10,15 +12,20 @@ namespace {
 constexpr std::size_t flush_at = 64 * 1024;
 constexpr std::size_t max_stretch = 64 * 1024;
 
-// Seconds with six decimals, computed in whole numbers so that nothing is
-// lost however long the stream.
-std::string seconds_for(std::uint64_t bytes, std::uint32_t baud) {
+constexpr std::uint64_t micros_per_second = 1'000'000;
+
+// The microseconds that `bytes` take at a speed, rounded down, computed in
+// whole numbers so that nothing is lost however long the stream.
+std::uint64_t micros_for(std::uint64_t bytes, std::uint32_t baud) {
   std::uint64_t bits = bytes * 10;
-  std::uint64_t whole = bits / baud;
-  std::uint64_t micros = (bits % baud) * 1'000'000 / baud;
+  return bits / baud * micros_per_second + (bits % baud) * micros_per_second / baud;
+}
+
+// Seconds with six decimals.
+std::string seconds_text(std::uint64_t micros) {
   char text[32];
-  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(whole),
-                static_cast<unsigned long long>(micros));
+  std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(micros / micros_per_second),
+                static_cast<unsigned long long>(micros % micros_per_second));
   return text;
 }
 
@@ -52,14 +59,52 @@ CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauc
 
 int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
   converter_.emplace(encoding, true);
+  if (screen_) {
+    screen_->set_text(screen_text(encoding, true));
+    screen_->set_ice(screen_ice(sauce, pc_->ice));
+    writer_.set_speed(baud_);
+  }
   if (header_written_) return 0;
   header_written_ = true;
-  return writer_.header(cast_header(name, sauce, encoding, size_));
+  CastHeader header = cast_header(name, sauce, encoding, size_);
+  if (pc_) {
+    const Size screen = screen_size(sauce, size_);
+    if (!size_) header.width = screen.columns, header.height = screen.rows;
+    ScreenSettings settings;
+    settings.columns = screen.columns;
+    settings.rows = screen.rows;
+    settings.view_columns = header.width;
+    settings.view_rows = header.height;
+    settings.text = screen_text(encoding, true);
+    settings.palette = pc_->palette;
+    settings.ice = screen_ice(sauce, pc_->ice);
+    screen_.emplace(settings);
+    std::string opening;
+    screen_->open(opening);
+    writer_.add_text(opening);
+  }
+  return writer_.header(header);
 }
 
-int CastRecording::add(std::string_view bytes) { return writer_.add(bytes, *converter_); }
+int CastRecording::add(std::string_view bytes) {
+  return screen_ ? writer_.add(bytes, *screen_) : writer_.add(bytes, *converter_);
+}
 
-int CastRecording::end() { return writer_.finish(*converter_); }
+int CastRecording::end() {
+  if (!screen_) return writer_.finish(*converter_);
+  std::string rest;
+  screen_->end_file(rest);
+  writer_.add_text(rest);
+  return writer_.finish();
+}
+
+int CastRecording::finish() {
+  if (!screen_) return 0;
+  std::string farewell;
+  screen_->close(farewell);
+  writer_.add_text(farewell);
+  return writer_.finish();
+}
 
 void append_json_string(std::string_view utf8, std::string& out) {
   static constexpr char hex[] = "0123456789abcdef";
@@ -83,6 +128,16 @@ void append_json_string(std::string_view utf8, std::string& out) {
 CastWriter::CastWriter(rt::ByteOutput& output, std::uint32_t baud)
     : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)) {}
 
+void CastWriter::set_speed(std::uint32_t baud) {
+  if (baud == 0) baud = unpaced_baud;
+  if (baud == baud_) return;
+  end_event(0);
+  speed_from_micros_ += micros_for(sent_ - speed_from_, baud_);
+  speed_from_ = sent_;
+  baud_ = baud;
+  stretch_ = stretch_size(baud);
+}
+
 std::size_t CastWriter::stretch_size(std::uint32_t baud) {
   if (baud == 0) baud = unpaced_baud;
   return std::clamp<std::size_t>(baud / 600, 1, max_stretch);
@@ -101,7 +156,7 @@ int CastWriter::header(const CastHeader& h) {
 void CastWriter::end_event(std::size_t held) {
   if (!text_.empty()) {
     buffer_ += '[';
-    buffer_ += seconds_for(event_start_, baud_);
+    buffer_ += seconds_text(speed_from_micros_ + micros_for(event_start_ - speed_from_, baud_));
     buffer_ += ", \"o\", ";
     append_json_string(text_, buffer_);
     buffer_ += "]\n";
@@ -117,25 +172,47 @@ int CastWriter::flush_if_full() {
   return e;
 }
 
-int CastWriter::add(std::string_view bytes, Converter& converter) {
+template <typename Translate>
+int CastWriter::add_through(std::string_view bytes, Translate translate) {
   while (!bytes.empty()) {
     const auto used = static_cast<std::size_t>(sent_ - event_start_);
     std::string_view part = bytes.substr(0, used < stretch_ ? stretch_ - used : 1);
-    bytes.remove_prefix(part.size());
-    std::size_t before = text_.size();
-    text_.resize(before + Converter::room(part.size()));
-    text_.resize(before + converter.convert(part, text_.data() + before));
-    sent_ += part.size();
-    if (sent_ - event_start_ >= stretch_) end_event(converter.held());
+    const Step step = translate(part, text_);
+    bytes.remove_prefix(step.used);
+    sent_ += step.used;
+    if (sent_ - event_start_ >= stretch_) end_event(step.held);
+    if (step.speed) set_speed(*step.speed);
     if (int e = flush_if_full()) return e;
   }
   return 0;
 }
 
+int CastWriter::add(std::string_view bytes, Converter& converter) {
+  return add_through(bytes, [&converter](std::string_view part, std::string& text) {
+    std::size_t before = text.size();
+    text.resize(before + Converter::room(part.size()));
+    text.resize(before + converter.convert(part, text.data() + before));
+    return Step{part.size(), converter.held(), std::nullopt};
+  });
+}
+
+int CastWriter::add(std::string_view bytes, PcScreen& screen) {
+  return add_through(bytes, [&screen](std::string_view part, std::string& text) {
+    PcScreen::Step step = screen.convert(part, text);
+    return Step{step.used, screen.held(), step.speed};
+  });
+}
+
+void CastWriter::add_text(std::string_view utf8) { text_ += utf8; }
+
 int CastWriter::finish(Converter& converter) {
   std::size_t before = text_.size();
   text_.resize(before + Converter::room(0));
   text_.resize(before + converter.finish(text_.data() + before));
+  return finish();
+}
+
+int CastWriter::finish() {
   end_event(0);
   int e = buffer_.empty() ? 0 : output_.write(buffer_);
   buffer_.clear();

@@ -214,13 +214,14 @@ void PcScreen::open(std::string& out) {
   clear_screen();
 }
 
-void PcScreen::close(std::string& out) {
+void PcScreen::settle(std::string& out) {
   out_ = &out;
-  if (!synced()) {
-    // The nearest place to the cursor that the terminal shows.
-    append_cup(std::min(row_, view_rows_), std::min(col_, view_cols_));
-  }
-  out += screen_farewell(term_col_ == 1);
+  if (!synced()) append_cup(std::min(row_, view_rows_), std::min(col_, view_cols_));
+}
+
+void PcScreen::close(std::string& out) {
+  settle(out);
+  out += screen_farewell(at_line_start());
   shown_.reset();
 }
 

@@ -125,7 +125,10 @@ class PcScreen {
   // dropped (a cut UTF-8 character shows as U+FFFD), and the next file is
   // shown again after a byte 26.
   void end_file(std::string& out);
-  // The cursor where the art left it, then screen_farewell().
+  // The terminal's cursor where the art left the model's, or at the
+  // nearest place the terminal shows: for the end.
+  void settle(std::string& out);
+  // settle(), then screen_farewell().
   void close(std::string& out);
 
   // For the next file.
@@ -136,7 +139,9 @@ class PcScreen {
   // has lost them (after a stop and a resume).
   std::string colours() const;
   // Whether the terminal's cursor is known to be at the start of a line.
-  bool at_line_start() const { return synced() && col_ == 1; }
+  bool at_line_start() const { return term_known_ && term_col_ == 1; }
+  // The bytes of a UTF-8 character under way, held for the next call.
+  std::size_t held() const { return held_size_; }
   // The cursor, from 1.
   unsigned row() const { return row_; }
   unsigned column() const { return col_; }

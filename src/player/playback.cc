@@ -7,34 +7,58 @@
 namespace marquil::player {
 
 Playback::Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<bool()> key_waiting, bool follow_lines)
-    : output_(output),
-      clock_(clock),
-      key_waiting_(std::move(key_waiting)),
-      follow_lines_(follow_lines),
-      converted_(Converter::room(ArtSource::piece_size)) {}
+    : output_(output), clock_(clock), key_waiting_(std::move(key_waiting)), follow_lines_(follow_lines) {}
 
 std::size_t Playback::slice_size(std::uint32_t baud) {
   if (baud == 0) return ArtSource::piece_size;
   return std::max<std::size_t>(1, baud / 1000);
 }
 
-Playback::End Playback::play(std::string_view bytes, Converter& converter) {
+template <typename Translate>
+Playback::End Playback::play_through(std::string_view bytes, Translate translate) {
   while (!bytes.empty()) {
     if (key_waiting_()) return End::key;
     // The clock's speed may change after a stop: the slice follows it.
     const std::size_t slice = slice_size(clock_.baud());
     std::string_view part = bytes.substr(0, std::min({slice, bytes.size(), ArtSource::piece_size}));
-    bytes.remove_prefix(part.size());
-    std::size_t n = converter.convert(part, converted_.data());
-    if (n > 0 && (error_ = output_.write({converted_.data(), n})) != 0) return End::failed;
+    const bool before = at_line_start();
+    out_.clear();
+    const Step step = translate(part, out_);
+    bytes.remove_prefix(step.used);
+    if (!out_.empty() && (error_ = output_.write(out_)) != 0) return End::failed;
     if (follow_lines_) {
-      bool before = lines_.at_line_start();
-      lines_.feed(part);
-      if (line_start_changed_ && lines_.at_line_start() != before) line_start_changed_(!before);
+      if (!screen_) lines_.feed(part.substr(0, step.used));
+      if (line_start_changed_ && at_line_start() != before) line_start_changed_(!before);
     }
-    clock_.wait_sent(part.size());
+    clock_.wait_sent(step.used);
+    if (step.speed && speed_code_) {
+      speed_code_(*step.speed);
+      clock_.speed_changed();
+    }
   }
   return End::finished;
+}
+
+Playback::End Playback::play(std::string_view bytes, Converter& converter) {
+  screen_ = nullptr;
+  return play_through(bytes, [&converter](std::string_view part, std::string& out) {
+    out.resize(Converter::room(part.size()));
+    out.resize(converter.convert(part, out.data()));
+    return Step{part.size(), std::nullopt};
+  });
+}
+
+Playback::End Playback::play(std::string_view bytes, PcScreen& screen) {
+  screen_ = &screen;
+  return play_through(bytes, [&screen](std::string_view part, std::string& out) {
+    PcScreen::Step step = screen.convert(part, out);
+    return Step{step.used, step.speed};
+  });
+}
+
+int Playback::send(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  return error_ = output_.write(bytes);
 }
 
 }  // namespace marquil::player

@@ -1,6 +1,7 @@
 // Playing a stream at the pace of a serial line: converted for the
-// terminal, written in slices of 10 ms of line time, each slice waited for
-// until the line would have sent it, with a look for a key before each.
+// terminal, or through the model of the PC's screen (pc_screen.h), written
+// in slices of 10 ms of line time, each slice waited for until the line
+// would have sent it, with a look for a key before each.
 //
 // The pace is a line clock's, as CON's is in MARQUIL: 10 bits a byte of
 // the stream as it was recorded (before conversion), deadlines from a
@@ -11,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "player/convert.h"
 #include "player/line_start.h"
+#include "player/pc_screen.h"
 #include "runtime/byte_io.h"
 #include "runtime/line_clock.h"
 
@@ -33,8 +36,17 @@ class Playback {
   // Plays the bytes; stops before a slice when a key is waiting, or at a
   // failed write (error() then says why).
   End play(std::string_view bytes, Converter& converter);
+  // The same through the PC's screen, which at_line_start() then follows.
+  // A speed code in the stream changes the pace from the byte after it
+  // on: the owner of the clock is told the new speed (0: no waiting), and
+  // the clock is asked for it at once.
+  End play(std::string_view bytes, PcScreen& screen);
+  void on_speed_code(std::function<void(std::uint32_t)> call) { speed_code_ = std::move(call); }
+  // Writes bytes that are no part of the stream (the screen's set-up and
+  // farewell): at once, with no wait. 0 or the failure of the write.
+  int send(std::string_view bytes);
   int error() const { return error_; }
-  bool at_line_start() const { return lines_.at_line_start(); }
+  bool at_line_start() const { return screen_ ? screen_->at_line_start() : lines_.at_line_start(); }
   // Called whenever at_line_start() changes.
   void on_line_start_change(std::function<void(bool)> call) { line_start_changed_ = std::move(call); }
   // The slice for a speed: 10 ms of line time, one byte at least; at speed
@@ -42,13 +54,24 @@ class Playback {
   static std::size_t slice_size(std::uint32_t baud);
 
  private:
+  struct Step {
+    std::size_t used;
+    std::optional<std::uint32_t> speed;
+  };
+  // The loop of both: `translate` appends the terminal's bytes for a
+  // part of the stream to its second argument.
+  template <typename Translate>
+  End play_through(std::string_view bytes, Translate translate);
+
   rt::ByteOutput& output_;
   rt::LineClock& clock_;
   std::function<bool()> key_waiting_;
   bool follow_lines_;
   LineStart lines_;
   std::function<void(bool)> line_start_changed_;
-  std::vector<char> converted_;
+  std::function<void(std::uint32_t)> speed_code_;
+  const PcScreen* screen_ = nullptr;  // the screen played through last
+  std::string out_;
   int error_ = 0;
 };
 
