@@ -1,10 +1,7 @@
 #include "support/child.h"
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -26,6 +23,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/refuse_fallocate.h"
 
 namespace marquil::test {
 
@@ -167,19 +166,6 @@ void squeeze_files_between_writes(pid_t pid, int out_fd, int spare) {
   if (old) ::prlimit(pid, RLIMIT_NOFILE, &*old, nullptr);
 }
 
-// fallocate fails with this errno from here on, across exec too.
-void refuse_fallocate(int error) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-    child_fail("seccomp\n");
-}
-
 }  // namespace
 
 RunResult run_child(const std::string& program, const RunOptions& o) {
@@ -241,7 +227,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
       rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }
-    if (o.refuse_fallocate != 0) refuse_fallocate(o.refuse_fallocate);
+    if (o.refuse_fallocate != 0 && !refuse_fallocate(o.refuse_fallocate)) child_fail("seccomp\n");
     ::execv(argv[0], argv.data());
     child_fail("exec\n");
   }
