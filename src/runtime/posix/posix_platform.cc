@@ -207,6 +207,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
   }
   if (int e = write_all(handle, data, size)) return io_result_for_errno(e, Operation::write);
   if (console) console_.wait_sent(stream_bytes);
+  disk_reservation::wrote(handle, size);
   return 0;
 }
 
