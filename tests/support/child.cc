@@ -85,16 +85,20 @@ bool has_ended(pid_t pid) {
 
 std::string proc_file(pid_t pid, const char* name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 
-// The number of write calls the process has finished, from /proc/PID/io.
-long finished_writes(pid_t pid) {
+// A count from /proc/PID/io ("syscw:", say), or -1. A process that has
+// ended and is not yet waited for still shows its counts.
+long long io_count(pid_t pid, const std::string& name) {
   std::ifstream f(proc_file(pid, "io"));
   for (std::string key; f >> key;) {
-    long n = 0;
+    long long n = 0;
     f >> n;
-    if (key == "syscw:") return n;
+    if (key == name) return n;
   }
   return -1;
 }
+
+// The number of write calls the process has finished.
+long finished_writes(pid_t pid) { return static_cast<long>(io_count(pid, "syscw:")); }
 
 // True while the process is blocked in write(1, ...): the kernel shows the
 // call's number and first argument in /proc/PID/syscall.
@@ -254,6 +258,10 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   drain(pid, capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes,
         now_ms() + std::int64_t{o.timeout_seconds} * 1000);
   if (feed.joinable()) feed.join();
+  siginfo_t ended = {};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  r.bytes_written = io_count(pid, "wchar:");
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

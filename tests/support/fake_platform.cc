@@ -33,7 +33,7 @@ rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_na
     if (writing && !f->device) f->bytes.clear();
   }
   handles_.push_back({f, 0, standard, key});
-  return {static_cast<int>(handles_.size() - 1), 0, f->device};
+  return {static_cast<int>(handles_.size() - 1), 0, f->device, writing && f->discards};
 }
 
 rt::OpenResult FakePlatform::open_read(std::string_view name) { return open(name, "<stdin>", stdin_open, false); }

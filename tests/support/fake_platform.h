@@ -16,6 +16,7 @@ namespace marquil::test {
 struct FakeFile {
   std::string bytes;
   bool device = false;
+  bool discards = false;                // opened for writing, it is the null device
   std::vector<std::string> writes;      // one entry per write call, in order
   std::uint16_t open_result = 0;        // nonzero: opening fails with it
   std::size_t write_limit = SIZE_MAX;   // a write that goes past this many bytes fails

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,11 @@ constexpr int not_ready = ENODEV;
 // The text that puts the attributes back and starts a new line, for a
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
+
+// Linux's null device, 1 and 3, whatever its node is called.
+bool is_null_device(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3;
+}
 
 // "-" is how a Unix command line names the standard streams.
 bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
@@ -176,9 +182,11 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
-  output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
-  // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
+  const bool known = ::fstat(r.handle, &st) == 0;
+  output_feeds_reader_ = known && is_standard_output_stream(st);
   auto device = parse_device_name(name);
+  r.discards = device && device->kind == DeviceKind::null && known && is_null_device(st);
+  // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
