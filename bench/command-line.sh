@@ -22,11 +22,9 @@ bench_count 5 RUNS "$@"
 bench_build bench-command-line marquil
 ulimit -s 65536 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 
-# A copy under /tmp, run by a relative path: "/F" and "/D" count anywhere in
-# the command line, the program's own path included.
-work=$(mktemp -d /tmp/marquil-bench.XXXXXX)
+# A copy free of the option letters, run by a relative path.
+work=$(option_free_copy marquil-bench "$build/marquil")
 trap 'rm -rf "$work"' EXIT
-cp "$build/marquil" "$work/marquil"
 cd "$work"
 : >in.txt
 
@@ -73,13 +71,8 @@ done
 awk -v t="$last" 'BEGIN { exit !(t >= 1) }' && missed+=("1000000 words take $last s")
 
 bench_heading MARQUIL "median of $runs runs"
-echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
 echo
 row words line seconds
 row --------- --------- ---------
 printf '%s\n' "${rows[@]}"
-if ((${#missed[@]})); then
-  echo
-  printf 'missed: %s\n' "${missed[@]}"
-  exit 1
-fi
+bench_end
