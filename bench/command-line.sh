@@ -57,7 +57,7 @@ for words in 62500 125000 250000 500000 1000000; do
   times=()
   for ((i = 0; i < runs; i++)); do
     "$build/measure" --setsid --report report.txt --stdout echo.txt -- ./marquil in.txt NUL "${ARGS[@]}" </dev/null
-    read -r secs _ code <report.txt
+    read -r secs _ code _ <report.txt
     ((code == 0)) || { echo "$0: exit status $code at $words words" >&2; exit 1; }
     times+=("$secs")
   done

@@ -17,10 +17,15 @@
 # of a 32 MiB file (--cast) against its conversion alone, and gives the
 # time that bench/floor.cc takes to write as many bytes as the recording
 # holds: the writes alone, reading nothing. Every figure is
-# the median of RUNS runs (5 by default). The exit status is 1 when a
-# target is missed: marqplay taking more than half of iconv's time, a
-# recording more than one and a half times the conversion's, or a peak RSS
-# that grows with the input or reaches 4 MiB.
+# the median of RUNS runs (5 by default). The third table plays three
+# seconds of a recording at the pace of a line, to /dev/null, with marqplay
+# and with `pv -q -L` at the same rate, and gives the CPU time and the
+# wake-ups (voluntary context switches) of each per second of playback.
+# The exit status is 1 when a target is missed: marqplay taking more than
+# half of iconv's time, a recording more than one and a half times the
+# conversion's, a peak RSS that grows with the input or reaches 4 MiB, or
+# paced playback waking more than 61 times a second (60 for the slices, and
+# one for the start and the end).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
@@ -87,7 +92,7 @@ timed() {
     [[ -z $feed ]] || cat "$feed" >"$in" &
     "$measure" --setsid --fixed-addresses --report report.txt "$@" <"$in" >/dev/null
     wait
-    read -r secs rss code <report.txt
+    read -r secs rss code _ <report.txt
     ((code == 0)) || { echo "$0: exit status $code from: $*" >&2; exit 1; }
     times+=("$secs")
     sizes+=("$rss")
@@ -98,6 +103,9 @@ timed() {
 # case, input, marqplay's seconds and peak RSS, iconv's seconds, the ratio,
 # the floor's seconds, the ratio, iconv's peak RSS
 row() { printf '| %-38s | %-6s | %10s | %7s | %8s | %7s | %8s | %7s | %9s |\n' "$@"; }
+# speed, marqplay's CPU milliseconds and wake-ups a second of playback,
+# pv's, and the target for the wake-ups
+paced_row() { printf '| %6s | %15s | %15s | %6s |\n' "$@"; }
 # case, input, the recording's seconds, the conversion's, the ratio, its
 # target, the recording's bytes, and the seconds of the writes alone
 cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' "$@"; }
@@ -105,6 +113,7 @@ cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' 
 missed=()
 rows=()
 cast_rows=()
+paced_rows=()
 rss=()
 
 # case name, input, then the command that converts it, without the input
@@ -155,6 +164,35 @@ cast_case() {
   cast_rows+=("$(cast_row "$name" "$(size_text "$input")" "$csecs" "$ksecs" "$ratio" 1.5 "$bytes" "$wsecs")")
 }
 
+# CPU milliseconds and wake-ups a second, the median of RUNS runs, of a
+# command that plays FILE for some seconds: "MS WAKE_UPS".
+per_second() {
+  local i secs code cpu wakes ms=() rate=()
+  for ((i = 0; i < runs; i++)); do
+    "$measure" --setsid --report report.txt -- "$@" </dev/null >/dev/null
+    read -r secs _ code cpu wakes <report.txt
+    ((code == 0)) || { echo "$0: exit status $code from: $*" >&2; exit 1; }
+    ms+=("$(awk -v c="$cpu" -v s="$secs" 'BEGIN { printf "%.2f", 1000 * c / s }')")
+    rate+=("$(awk -v w="$wakes" -v s="$secs" 'BEGIN { printf "%.1f", w / s }')")
+  done
+  echo "$(median "${ms[@]}") $(median "${rate[@]}")"
+}
+
+# Three seconds of the recording at a speed, with marqplay and with pv.
+paced_case() {
+  local baud=$1
+  echo "bench: paced at $baud baud" >&2
+  head -c $((baud / 10 * 3)) recording.ans >paced.ans
+  local m p
+  m=$(per_second "$marqplay" -e cp437 -b "$baud" paced.ans)
+  p=$(per_second pv -q -L $((baud / 10)) paced.ans)
+  rm -f paced.ans
+  read -r m_ms m_wakes <<<"$m"
+  read -r p_ms p_wakes <<<"$p"
+  at_most "$m_wakes" 61 || missed+=("paced at $baud baud: $m_wakes wake-ups a second, target 61")
+  paced_rows+=("$(paced_row "$baud" "$m_ms / $m_wakes" "$p_ms / $p_wakes" 61)")
+}
+
 rss_case() {
   local name=$1 in=$2 feed=$3
   shift 3
@@ -176,6 +214,8 @@ mkfifo fifo
 rss_case "auto, UTF-8 art through a pipe" fifo utf8.ans env LC_ALL=C.UTF-8 "$marqplay" -
 rm -f fifo
 cast_case "cp437, MARQUIL recording" recording.ans -e cp437
+paced_case 2400
+paced_case 38400
 
 for r in "${rss[@]}"; do
   ((r < 4096)) || missed+=("peak RSS $r KiB is not under 4 MiB")
@@ -194,4 +234,10 @@ echo
 cast_row case input "--cast s" "conversion s" ratio target "cast bytes" "writes alone s"
 cast_row "$(printf -- '-%.0s' {1..38})" ------ -------- ------------ ----- ------ ---------- --------------
 printf '%s\n' "${cast_rows[@]}"
+echo
+echo "Paced playback to /dev/null: CPU milliseconds / wake-ups, each a second of playback"
+echo
+paced_row baud marqplay "pv -q -L" target
+paced_row ------ --------------- --------------- ------
+printf '%s\n' "${paced_rows[@]}"
 bench_end

@@ -1,4 +1,5 @@
-// Runs one command and reports its wall time and peak resident set size.
+// Runs one command and reports its wall time, peak resident set size, CPU
+// time and wake-ups.
 //
 //   measure [--setsid] [--fixed-addresses] [--refuse-fallocate]
 //           [--stdout FILE] [--report FILE] -- PROGRAM ARGS...
@@ -9,10 +10,12 @@
 // the shared libraries land; --refuse-fallocate makes every fallocate call
 // of the command fail with EOPNOTSUPP, as on a filesystem that cannot set
 // room aside; --stdout sends its standard output to FILE (created or
-// emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS", goes to FILE or
-// to standard error. The time is taken around fork and wait, so
-// it includes the exec and the exit of the command, as a shell's `time`
-// does.
+// emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS CPU_SECONDS
+// WAKE_UPS", goes to FILE or to standard error. The time is taken around
+// fork and wait, so it includes the exec and the exit of the command, as a
+// shell's `time` does; the CPU time is the user and system time together,
+// and the wake-ups are the times the command gave up the CPU of its own
+// accord (voluntary context switches: a sleep, a wait for input).
 #include <fcntl.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
@@ -105,7 +108,9 @@ int main(int argc, char** argv) {
     std::perror("measure: report");
     return 2;
   }
-  std::fprintf(to, "%.4f %ld %d\n", wall, usage.ru_maxrss, code);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::fprintf(to, "%.4f %ld %d %.4f %ld\n", wall, usage.ru_maxrss, code, cpu, usage.ru_nvcsw);
   if (to != stderr) std::fclose(to);
   return code;
 }

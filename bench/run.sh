@@ -121,7 +121,7 @@ timed_run() {
   local bytes=$1
   shift
   local secs rss code
-  read -r secs rss code <<<"$(measure_once "$@")"
+  read -r secs rss code _ <<<"$(measure_once "$@")"
   if [[ $code -ne 0 ]]; then
     echo "$0: exit status $code from: ${*: -3}" >&2
     exit 1

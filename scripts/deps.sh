@@ -13,7 +13,7 @@ case "${1:-build}" in
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema) ;;
-  bench) packages+=(util-linux bsdutils time) ;;
+  bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
   build) ;;
