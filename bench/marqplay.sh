@@ -88,7 +88,7 @@ timed() {
   shift 2
   local i secs rss code times=() sizes=()
   for ((i = 0; i < runs; i++)); do
-    rm -f out.txt  # a new file each time: emptying the last one would be timed too
+    rm -f out.txt out.cast  # new files each time: emptying the last ones would be timed too
     [[ -z $feed ]] || cat "$feed" >"$in" &
     "$measure" --setsid --fixed-addresses --report report.txt "$@" <"$in" >/dev/null
     wait
@@ -99,6 +99,9 @@ timed() {
   done
   echo "$(median "${times[@]}") $(median "${sizes[@]}")"
 }
+
+# A over B to two places.
+hundredths() { printf '%.2f' "$(quotient "$1" "$2")"; }
 
 # case, input, marqplay's seconds and peak RSS, iconv's seconds, the ratio,
 # the floor's seconds, the ratio, iconv's peak RSS
@@ -127,19 +130,16 @@ convert_case() {
   "$floor" cp437-table.txt "$input" >theirs.out
   cmp -s mine.out theirs.out || { echo "$0: $name: marqplay and the floor differ" >&2; exit 1; }
   rm -f mine.out theirs.out
-  local m i f msecs mrss isecs irss fsecs ratio
-  m=$(timed /dev/null "" --stdout out.txt -- "$@" "$input")
-  i=$(timed /dev/null "" --stdout out.txt -- iconv -f CP437 -t UTF-8 "$input")
-  f=$(timed /dev/null "" --stdout out.txt -- "$floor" cp437-table.txt "$input")
+  local msecs mrss isecs irss fsecs ratio
+  read -r msecs mrss <<<"$(timed /dev/null "" --stdout out.txt -- "$@" "$input")"
+  read -r isecs irss <<<"$(timed /dev/null "" --stdout out.txt -- iconv -f CP437 -t UTF-8 "$input")"
+  read -r fsecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$floor" cp437-table.txt "$input")"
   rm -f out.txt
-  read -r msecs mrss <<<"$m"
-  read -r isecs irss <<<"$i"
-  read -r fsecs _ <<<"$f"
-  ratio=$(printf '%.2f' "$(quotient "$msecs" "$isecs")")
+  ratio=$(hundredths "$msecs" "$isecs")
   at_most "$ratio" 0.5 || missed+=("$name: ratio $ratio")
   rss+=("$mrss")
   rows+=("$(row "$name" "$(size_text "$input")" "$msecs" "$mrss" "$isecs" "$ratio" "$fsecs" \
-    "$(printf '%.2f' "$(quotient "$msecs" "$fsecs")")" "$irss")")
+    "$(hundredths "$msecs" "$fsecs")" "$irss")")
 }
 
 # The asciicast recording of an input against its conversion alone: case
@@ -148,18 +148,13 @@ cast_case() {
   local name=$1 input=$2
   shift 2
   echo "bench: $name, --cast" >&2
-  local c k w bytes csecs ksecs wsecs ratio
-  c=$(timed /dev/null "" -- "$marqplay" "$@" --cast out.cast "$input")
+  local bytes csecs ksecs wsecs ratio
+  read -r csecs _ <<<"$(timed /dev/null "" -- "$marqplay" "$@" --cast out.cast "$input")"
   bytes=$(stat -c %s out.cast)
-  rm -f out.cast
-  k=$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" "$input")
-  rm -f out.txt
-  w=$(timed /dev/null "" -- "$write_floor" "$bytes" out.txt)
-  rm -f out.txt
-  read -r csecs _ <<<"$c"
-  read -r ksecs _ <<<"$k"
-  read -r wsecs _ <<<"$w"
-  ratio=$(printf '%.2f' "$(quotient "$csecs" "$ksecs")")
+  read -r ksecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" "$input")"
+  read -r wsecs _ <<<"$(timed /dev/null "" -- "$write_floor" "$bytes" out.txt)"
+  rm -f out.txt out.cast
+  ratio=$(hundredths "$csecs" "$ksecs")
   at_most "$ratio" 1.5 || missed+=("$name, --cast: $ratio times the conversion, target 1.5")
   cast_rows+=("$(cast_row "$name" "$(size_text "$input")" "$csecs" "$ksecs" "$ratio" 1.5 "$bytes" "$wsecs")")
 }

@@ -99,7 +99,7 @@ trap 'stop_keeper; rm -rf "$bin"' EXIT
 # Runs "measure ARGS..." once, as MODE (file: no controlling terminal;
 # pty: under script, with the pseudo-terminal as the controlling terminal),
 # into a new output file, and prints its report: seconds, peak RSS in KiB,
-# exit status.
+# exit status, CPU seconds and wake-ups.
 measure_once() {
   local mode=$1
   shift
