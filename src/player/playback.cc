@@ -7,11 +7,15 @@
 namespace marquil::player {
 
 Playback::Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<bool()> key_waiting, bool follow_lines)
-    : output_(output), clock_(clock), key_waiting_(std::move(key_waiting)), follow_lines_(follow_lines) {}
+    : output_(output),
+      clock_(clock),
+      key_waiting_(std::move(key_waiting)),
+      follow_lines_(follow_lines),
+      converted_(Converter::room(ArtSource::piece_size)) {}
 
 std::size_t Playback::slice_size(std::uint32_t baud) {
   if (baud == 0) return ArtSource::piece_size;
-  return std::max<std::size_t>(1, baud / 1000);
+  return std::max<std::size_t>(1, baud / 600);
 }
 
 template <typename Translate>
@@ -22,15 +26,14 @@ Playback::End Playback::play_through(std::string_view bytes, Translate translate
     const std::size_t slice = slice_size(clock_.baud());
     std::string_view part = bytes.substr(0, std::min({slice, bytes.size(), ArtSource::piece_size}));
     const bool before = at_line_start();
-    out_.clear();
-    const Step step = translate(part, out_);
+    const Step step = translate(part);
     bytes.remove_prefix(step.used);
-    if (!out_.empty() && (error_ = output_.write(out_)) != 0) return End::failed;
+    if (!step.out.empty() && (error_ = output_.write(step.out)) != 0) return End::failed;
     if (follow_lines_) {
       if (!screen_) lines_.feed(part.substr(0, step.used));
       if (line_start_changed_ && at_line_start() != before) line_start_changed_(!before);
     }
-    clock_.wait_sent(step.used);
+    if (!clock_.wait_sent(step.used, longest_nap, key_waiting_)) return End::key;
     if (step.speed && speed_code_) {
       speed_code_(*step.speed);
       clock_.speed_changed();
@@ -41,18 +44,18 @@ Playback::End Playback::play_through(std::string_view bytes, Translate translate
 
 Playback::End Playback::play(std::string_view bytes, Converter& converter) {
   screen_ = nullptr;
-  return play_through(bytes, [&converter](std::string_view part, std::string& out) {
-    out.resize(Converter::room(part.size()));
-    out.resize(converter.convert(part, out.data()));
-    return Step{part.size(), std::nullopt};
+  return play_through(bytes, [this, &converter](std::string_view part) {
+    const std::size_t n = converter.convert(part, converted_.data());
+    return Step{part.size(), std::nullopt, {converted_.data(), n}};
   });
 }
 
 Playback::End Playback::play(std::string_view bytes, PcScreen& screen) {
   screen_ = &screen;
-  return play_through(bytes, [&screen](std::string_view part, std::string& out) {
-    PcScreen::Step step = screen.convert(part, out);
-    return Step{step.used, step.speed};
+  return play_through(bytes, [this, &screen](std::string_view part) {
+    screened_.clear();
+    const PcScreen::Step step = screen.convert(part, screened_);
+    return Step{step.used, step.speed, screened_};
   });
 }
 
