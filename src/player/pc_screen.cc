@@ -131,50 +131,109 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
 
 }  // namespace
 
-// ESC "[" [n0] [";" [n1]] and one of the final bytes below, with pass_room
-// bytes from `p` at least.
-[[gnu::always_inline]] inline const char* PcScreen::pass_sequence(const char* p, unsigned& row, unsigned& col) const {
-  if (p[1] != '[') return p;
+// ESC "[" [n0] [";" [n1]] and a final byte, with pass_room bytes from `p`
+// at least. A sequence of eight bytes or fewer is kept with its bytes, so
+// that the next time it comes (a stream repeats its few sequences over and
+// over) it is known by one comparison.
+[[gnu::always_inline]] inline const PcScreen::Passing* PcScreen::read_passing(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  // The one that came after the last one the last time, then the others.
+  if (const Known& k = known_[known_[last_known_].after]; (word & k.mask) == k.bytes) {
+    last_known_ = known_[last_known_].after;
+    return &k.sequence;
+  }
+  for (unsigned i = 0; i < std::size(known_); ++i) {
+    if (const Known& k = known_[i]; (word & k.mask) == k.bytes) {
+      known_[last_known_].after = static_cast<std::uint8_t>(i);
+      last_known_ = i;
+      return &k.sequence;
+    }
+  }
+  if (p[1] != '[') return nullptr;
   unsigned n[2] = {0, 0};
   const char* q = read_number(p + 2, n[0]);
-  if (q == nullptr) return p;
+  if (q == nullptr) return nullptr;
   const bool two = *q == ';';
-  if (two && (q = read_number(q + 1, n[1])) == nullptr) return p;
-  const unsigned n0 = std::max(n[0], 1u);
-  switch (*q) {
+  if (two && (q = read_number(q + 1, n[1])) == nullptr) return nullptr;
+  if (*q < 0x40 || *q > 0x7E) return nullptr;  // a marker or an intermediate: for the slow path
+  const auto size = static_cast<std::uint8_t>(q + 1 - p);
+  const Passing read = classify(*q, two, size, n[0], n[1]);
+  if (size > 8) {
+    read_ = read;
+    return &read_;
+  }
+  const unsigned i = next_known_++ % std::size(known_);
+  Known& k = known_[i];
+  k.mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+  k.bytes = word & k.mask;
+  k.sequence = read;
+  known_[last_known_].after = static_cast<std::uint8_t>(i);
+  last_known_ = i;
+  return &k.sequence;
+}
+
+PcScreen::Passing PcScreen::classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const {
+  Passing s{final_byte, Passing::Kind::other, size, std::max(n0, 1u), std::max(n1, 1u)};
+  switch (final_byte) {
     case 'H':
     case 'f':
-      if (n0 > view_rows_ || std::max(n[1], 1u) > view_cols_) return p;
-      row = n0;
-      col = std::max(n[1], 1u);
+      // A position the terminal shows, which it takes as the PC does.
+      if (s.n0 <= view_rows_ && s.n1 <= view_cols_) s.kind = Passing::Kind::position;
       break;
     case 'A':
-      if (two || n0 >= row) return p;
-      row -= n0;
-      break;
     case 'B':
-      if (two || row + n0 > view_rows_) return p;
-      row += n0;
-      break;
     case 'C':
-      if (two || col + n0 > view_cols_) return p;
-      col += n0;
-      break;
     case 'D':
-      if (two || n0 >= col) return p;
-      col -= n0;
-      break;
-    case 'K':
-      if (two || n[0] > 2) return p;
+      if (!two) s.kind = Passing::Kind::move;
       break;
     case 'P':
     case '@':
-      if (two || wider_ || n0 > cols_ - col + 1) return p;
+      if (!two && !wider_) s.kind = Passing::Kind::characters;
+      break;
+    case 'K':
+      if (!two && n0 <= 2) s.kind = Passing::Kind::erase;
+      break;
+    case 'm':
+      s.kind = Passing::Kind::colours;
+      s.n0 = n0;
+      s.n1 = two ? n1 : Passing::none;
       break;
     default:
-      return p;
+      break;
   }
-  return q + 1;
+  return s;
+}
+
+// Whether a sequence read passes as it is, with the cursor at `row`, `col`;
+// if it does, where it leaves the cursor. The likeliest first.
+[[gnu::always_inline]] inline bool PcScreen::follow_passing(const Passing& s, unsigned& row, unsigned& col) const {
+  if (s.kind == Passing::Kind::position) {
+    row = s.n0;
+    col = s.n1;
+    return true;
+  }
+  if (s.kind == Passing::Kind::characters) return s.n0 <= cols_ - col + 1;
+  if (s.kind == Passing::Kind::erase) return true;
+  if (s.kind != Passing::Kind::move) return false;
+  switch (s.final_byte) {
+    case 'A':
+      if (s.n0 >= row) return false;
+      row -= s.n0;
+      return true;
+    case 'B':
+      if (row + s.n0 > view_rows_) return false;
+      row += s.n0;
+      return true;
+    case 'C':
+      if (col + s.n0 > view_cols_) return false;
+      col += s.n0;
+      return true;
+    default:
+      if (s.n0 >= col) return false;
+      col -= s.n0;
+      return true;
+  }
 }
 
 std::uint32_t speed_code_baud(unsigned code) {
@@ -263,6 +322,15 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
       out.append(p, static_cast<std::size_t>(q - p));
       p = q;
       continue;
+    } else if (const Passing* sgr = *p == static_cast<char>(esc) && end - p >= pass_room ? read_passing(p) : nullptr;
+               sgr != nullptr && sgr->kind == Passing::Kind::colours) {
+      // The most common sequence that does not pass: the colours, which
+      // the next cell writes.
+      const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(sgr->n0, 65535u)),
+                                       static_cast<std::uint16_t>(std::min(sgr->n1, 65535u))};
+      pen_.apply(params, sgr->n1 == Passing::none ? 1 : 2);
+      current_ = pen_.rendition(ice_);
+      p += sgr->size;
     } else if (const char* e = whole_sequence(p, end); e != p) {
       end_sequence(static_cast<unsigned char>(e[-1]), std::string_view(p, static_cast<std::size_t>(e - p)));
       p = e;
@@ -292,9 +360,9 @@ const char* PcScreen::pass(const char* p, const char* end) {
   while (p < end) {
     const auto b = static_cast<unsigned char>(*p);
     if (b == esc) {
-      const char* e = end - p >= pass_room ? pass_sequence(p, row, col) : p;
-      if (e == p) break;
-      p = e;
+      const Passing* sequence = end - p >= pass_room ? read_passing(p) : nullptr;
+      if (sequence == nullptr || !follow_passing(*sequence, row, col)) break;
+      p += sequence->size;
       continue;
     }
     if (b >= 0x20 && b < 0x7F) {
@@ -373,15 +441,10 @@ const char* PcScreen::text_run(const char* p, const char* end) {
     sync_pen();
     std::string& out = *out_;
     const char(*glyphs)[4] = text_ == ScreenText::bytes ? t.bytes : t.cp437;
-    std::size_t at = out.size();
-    out.resize(at + 4 * shown);
-    char* w = out.data() + at;
     for (std::size_t i = 0; i < shown; ++i) {
       const char* g = glyphs[static_cast<unsigned char>(p[i])];
-      std::memcpy(w, g, 4);
-      w += g[3];
+      out.append(g, static_cast<std::size_t>(g[3]));
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
     term_col_ = std::min<unsigned>(term_col_ + static_cast<unsigned>(shown), term_cols_);
   }
   advance(static_cast<unsigned>(n));

@@ -179,10 +179,25 @@ class PcScreen {
   // model has them. Most of a stream is such bytes. Returns where they
   // stop.
   const char* pass(const char* p, const char* end);
-  // The same for a cursor move or an edit at `p`, with the cursor at `row`,
-  // `col`: returns its end and moves the cursor, or returns `p`.
+  // The same for a cursor move or an edit: read, then followed from the
+  // cursor at `row`, `col`.
+  struct Passing {
+    // position: a CUP or HVP the terminal takes as the PC does (n0 and n1
+    // are its row and column); move: CUU, CUD, CUF or CUB; characters: ICH
+    // or DCH; erase: EL; colours: SGR of one number or two (n1 none when
+    // one), which does not pass but is read here too; other: none of them.
+    enum class Kind : std::uint8_t { position, move, characters, erase, colours, other };
+    static constexpr unsigned none = ~0u;
+    char final_byte = 0;
+    Kind kind = Kind::other;
+    std::uint8_t size = 0;
+    unsigned n0 = 0, n1 = 0;  // five digits at most; at least 1 but for colours
+  };
   static constexpr std::ptrdiff_t pass_room = 16;
-  const char* pass_sequence(const char* p, unsigned& row, unsigned& col) const;
+  // Null for one that does not have that form.
+  const Passing* read_passing(const char* p);
+  Passing classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const;
+  bool follow_passing(const Passing& sequence, unsigned& row, unsigned& col) const;
 
   // Sequences.
   void start_sequence();
@@ -252,6 +267,18 @@ class PcScreen {
   // pass is not read twice; only within one call of convert().
   const char* read_at_ = nullptr;
   const char* read_end_ = nullptr;
+
+  // The sequences of eight bytes at most that read_passing() read last, by
+  // their bytes, with the one that came after each the last time.
+  struct Known {
+    std::uint64_t bytes = 0, mask = ~std::uint64_t{0};  // none: no sequence starts with a byte 0
+    Passing sequence;
+    std::uint8_t after = 0;
+  };
+  Known known_[4];
+  unsigned next_known_ = 0;
+  unsigned last_known_ = 0;
+  Passing read_;  // a longer one
 
   std::string* out_ = nullptr;  // where convert() is writing
   std::optional<std::uint32_t> speed_;
