@@ -828,6 +828,7 @@ void PcScreen::edit(unsigned char f, unsigned count) {
     append_cup(row_, cols_ - count + 1);
     append_sequence(count, 'X', *out_);
   }
+  append_cup(row_, col_);
 }
 
 // Output.

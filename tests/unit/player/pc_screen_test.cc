@@ -215,5 +215,17 @@ TEST(PcScreen, KnowsWhenTheCursorIsAtALineStart) {
   EXPECT_FALSE(run.screen.at_line_start());
 }
 
+// On a terminal wider than the screen, what insert character pushes past
+// the screen's edge is erased, and what delete character pulls in from
+// past it is blanked; the cursor goes back where it was.
+TEST(PcScreen, InsertAndDeleteCharacterKeepToTheScreenOnAWiderTerminal) {
+  ScreenSettings s;
+  s.view_columns = 84;
+  s.view_rows = 28;
+  Model run(s);
+  EXPECT_EQ(run.feed("\x1b[@"), "\x1b[0;37;40m\x1b[1@\x1b[1;81H\x1b[K\x1b[1;1H");
+  EXPECT_EQ(run.feed("\x1b[5;9H\x1b[3P"), "\x1b[5;9H\x1b[3P\x1b[5;78H\x1b[3X\x1b[5;9H");
+}
+
 }  // namespace
 }  // namespace marquil::player
