@@ -261,7 +261,7 @@ PcScreen::PcScreen(const ScreenSettings& s)
   tables();
 }
 
-void PcScreen::open(std::string& out) {
+void PcScreen::set_up(std::string& out) {
   out_ = &out;
   out += "\x1b[?7l";
   // The scroll region; it puts the cursor home.
@@ -270,7 +270,18 @@ void PcScreen::open(std::string& out) {
   out += 'r';
   term_known_ = true;
   term_row_ = term_col_ = 1;
+}
+
+void PcScreen::open(std::string& out) {
+  set_up(out);
   clear_screen();
+}
+
+void PcScreen::resume(std::string& out) {
+  set_up(out);
+  shown_.reset();
+  if (cursor_visible()) sync_cursor();
+  sync_pen();
 }
 
 void PcScreen::settle(std::string& out) {

@@ -138,6 +138,10 @@ class PcScreen {
   // The SGR sequence that sets the colours in force, for a terminal that
   // has lost them (after a stop and a resume).
   std::string colours() const;
+  // All that the terminal needs again after the farewell to go on where
+  // the art was (a stop, then fg): autowrap off, the scroll region, the
+  // cursor and the colours.
+  void resume(std::string& out);
   // Whether the terminal's cursor is known to be at the start of a line.
   bool at_line_start() const { return term_known_ && term_col_ == 1; }
   // The bytes of a UTF-8 character under way, held for the next call.
@@ -152,6 +156,8 @@ class PcScreen {
 
   enum class State : std::uint8_t { text, escape, escape_more, control, ended };
 
+  // Autowrap off and the scroll region, with the cursor home.
+  void set_up(std::string& out);
   bool cursor_visible() const { return row_ <= view_rows_ && col_ <= view_cols_; }
   bool synced() const { return term_known_ && term_row_ == row_ && term_col_ == col_; }
 

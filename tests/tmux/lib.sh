@@ -272,3 +272,26 @@ wait_for_ticker() {
 expect_not_finished() {
   ! tmx capture-pane -p -t t | grep -qF THE-END || fail "$1: the run went on to the end of its input"
 }
+
+# After a playback through the PC's screen, however it ended: autowrap is
+# on and the scroll region is the whole pane, so a line of 100 wraps after
+# 80 and a long output scrolls the pane as a whole.
+expect_terminal_back() {
+  local what=$1 rows row last=0
+  rows=$(tmx display -p -t t '#{pane_height}')
+  expect_eq "$(tmx display -p -t t '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}')" "1 0 $((rows - 1))" \
+    "$what: autowrap, and the scroll region's rows from 0"
+  type_fresh_line "seq 1 40"
+  wait_for_screen "40"
+  read_cells
+  for ((row = 1; row <= rows; row++)); do
+    [ "$(row_text "$row" 1 2)" = "40" ] && last=$row
+  done
+  ((last == rows - 1)) || fail "$what: the last number is on row $last, not just above the prompt"
+  [ "$(row_text $((rows - 2)) 1 2)" = "39" ] || fail "$what: the numbers do not scroll as a whole"
+  type_fresh_line "printf '%0100d\\n' 0 | tr 0 W"
+  wait_for_screen "WWWW"
+  read_cells
+  [ "$(row_text 1 1 80)" = "$(printf 'W%.0s' {1..80})" ] && [ "$(row_text 2 1 21)" = "$(printf 'W%.0s' {1..20}) " ] ||
+    fail "$what: a line of 100 does not wrap after 80"
+}

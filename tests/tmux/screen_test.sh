@@ -1,8 +1,8 @@
 # marqplay shows ANSI art through the PC's screen: the same cells on a pane
 # of 120 columns as on one of 80, where the stream as it is falls apart.
-# However the playback ends (a key, Ctrl-C, SIGTERM), autowrap and the
-# whole pane as the scroll region come back. MARQUIL and marqplay on a pane
-# smaller than 80 by 25 say so in one line.
+# MARQUIL and marqplay on a pane smaller than 80 by 25 say so in one line.
+# (marqplay_test.sh checks that autowrap and the scroll region come back
+# however a playback ends.)
 source "$(dirname "$0")/lib.sh"
 
 # Art made for the PC: lines of exactly 80 characters with no line end,
@@ -17,10 +17,6 @@ source "$(dirname "$0")/lib.sh"
   printf '\033[10;75Hwraps here\r\n'
 } > "$WORK/art.ans"
 printf 'Slow!\r\n' > "$WORK/short.txt"
-long_input > "$WORK/long.txt"
-: > "$WORK/empty"
-(cd "$WORK" && setsid -w "$MARQUIL" short.txt short.ans < empty > echo.txt &&
-  setsid -w "$MARQUIL" long.txt long.ans 0 /F < empty > echo.txt)
 
 # The cells of the pane's first 80 columns, as one text per cell, after a
 # playback of art.ans; its first row that holds anything past column 80 in
@@ -65,61 +61,6 @@ done
 # The stream as it is, on 120 columns: the 80-character lines run on.
 play_art s3 --screen=raw
 (( PAST != 0 )) || fail "$what: the stream as it is does not run past column 80"
-echo "ok: $what"
-tmx kill-session -t t
-
-# After the playback: the pane wraps a long line, and scrolls as a whole.
-# The pane has more rows than the screen, whose scroll region ends at 25.
-expect_terminal_back() {
-  local what=$1 flags
-  flags=$(tmx display -p -t t '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}')
-  expect_eq "$flags" "1 0 29" "$what: autowrap, and the scroll region's rows from 0"
-  type_line "clear; printf '%0100d\\n' 0 | tr 0 W; seq 1 40"
-  wait_for_screen "40"
-  read_cells
-  local row last=0
-  for ((row = 1; row <= 30; row++)); do
-    [ "$(row_text "$row" 1 2)" = "40" ] && last=$row
-  done
-  ((last == 29)) || fail "$what: the last number is on row $last, not just above the prompt on row 30"
-  [ "$(row_text 28 1 2)" = "39" ] || fail "$what: the numbers do not scroll as a whole"
-  tmx send-keys -R -t t
-  type_line "clear; printf '%0100d\\n' 0 | tr 0 W"
-  wait_for_screen "WWWW"
-  read_cells
-  [ "$(row_text 1 1 80)" = "$(printf 'W%.0s' {1..80})" ] && [ "$(row_text 2 1 21)" = "$(printf 'W%.0s' {1..20}) " ] ||
-    fail "$what: a line of 100 does not wrap after 80"
-}
-
-start_pane 30 80
-what="a key"
-start_run e1 -k "$PLAYER" -b 2400 long.ans
-wait_for_screen "Copyright"
-tmx send-keys -t t q
-wait_for_file "$WORK/e1.after" 20
-tmx send-keys -t t z
-expect_ended_by_key e1 "$what" z
-expect_terminal_back "$what"
-echo "ok: $what"
-
-what="Ctrl-C"
-start_run e2 "$PLAYER" -b 2400 long.ans
-wait_for_screen "Copyright"
-tmx send-keys -t t C-c
-wait_for_run e2
-expect_eq "$RC" 130 "$what: exit status"
-release_run e2
-expect_terminal_back "$what"
-echo "ok: $what"
-
-what="SIGTERM"
-start_run e3 "$PLAYER" -b 2400 long.ans
-wait_for_screen "Copyright"
-kill -TERM "$(cat "$WORK/e3.pid")"
-wait_for_run e3
-expect_eq "$RC" $((128 + 15)) "$what: exit status"
-release_run e3
-expect_terminal_back "$what"
 echo "ok: $what"
 tmx kill-session -t t
 

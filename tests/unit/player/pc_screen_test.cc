@@ -41,6 +41,11 @@ TEST(PcScreen, SetsTheTerminalUpAndPutsItBack) {
   run.screen.close(out);
   EXPECT_EQ(out, "\x1b[?7h\0337\x1b[r\0338\x1b[0m");
   EXPECT_EQ(screen_farewell(false), "\x1b[?7h\0337\x1b[r\0338\x1b[0m\r\n");
+  // After a stop, all of it again, with the cursor and the colours.
+  run.feed("\x1b[1;32mgo");
+  out.clear();
+  run.screen.resume(out);
+  EXPECT_EQ(out, "\x1b[?7l\x1b[1;24r\x1b[2;3H\x1b[0;92;40m");
 
   // A cursor that the terminal does not show is brought to the nearest
   // place that it does, before the farewell.
