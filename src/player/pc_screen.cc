@@ -333,7 +333,14 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
       out.append(p, static_cast<std::size_t>(q - p));
       p = q;
       continue;
-    } else if (const Passing* sgr = *p == static_cast<char>(esc) && end - p >= pass_room ? read_passing(p) : nullptr;
+    } else if (const auto b = static_cast<unsigned char>(*p); b != esc) {
+      if (t.kind[b] == cell || (t.kind[b] == high && text_ != ScreenText::utf8)) {
+        p = text_run(p, end);
+      } else {
+        text_byte_or_cell(b);
+        ++p;
+      }
+    } else if (const Passing* sgr = end - p >= pass_room ? read_passing(p) : nullptr;
                sgr != nullptr && sgr->kind == Passing::Kind::colours) {
       // The most common sequence that does not pass: the colours, which
       // the next cell writes.
@@ -346,13 +353,8 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
       end_sequence(static_cast<unsigned char>(e[-1]), std::string_view(p, static_cast<std::size_t>(e - p)));
       p = e;
     } else {
-      const auto b = static_cast<unsigned char>(*p);
-      if (t.kind[b] == cell || (t.kind[b] == high && text_ != ScreenText::utf8)) {
-        p = text_run(p, end);
-      } else {
-        text_byte_or_cell(b);
-        ++p;
-      }
+      text_byte(esc);
+      ++p;
     }
     if (speed_) {
       Step step{static_cast<std::size_t>(p - begin), speed_};
