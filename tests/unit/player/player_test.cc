@@ -237,6 +237,18 @@ TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
   }
 }
 
+// Each pass of a loop starts through the screen, which reads the new
+// pass's reset and clear as the PC does: the PC's colours, the cursor home.
+TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
+  FakeHost host;
+  host.output_terminal = true;
+  host.files["a.ans"] = {"\x1b[1;31mA"};
+  host.keyboard.key_after = 4;
+  EXPECT_EQ(run(host, {"-l", "a.ans"}), 0);
+  const std::string clear = "\x1b[0;37;40m\x1b[2J\x1b[H", art = "\x1b[0;91;40mA";
+  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear);
+}
+
 // The screen is the first file's: its SAUCE width, --size, iCE colour by
 // the record or --ice, the palette asked for.
 TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
