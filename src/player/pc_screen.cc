@@ -1,6 +1,7 @@
 #include "player/pc_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 
@@ -88,10 +89,9 @@ struct Tables {
   }
 };
 
-const Tables& tables() {
-  static const Tables t;
-  return t;
-}
+// Made before main(), from the code page's table, which is constant.
+const Tables the_tables;
+const Tables& tables() { return the_tables; }
 
 void append_number(unsigned n, std::string& out) {
   char digits[10];
@@ -136,41 +136,37 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
 // that the next time it comes (a stream repeats its few sequences over and
 // over) it is known by one comparison.
 [[gnu::always_inline]] inline const PcScreen::Passing* PcScreen::read_passing(const char* p) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x80 * ones;
   std::uint64_t word;
   std::memcpy(&word, p, 8);
-  // The one that came after the last one the last time, then the others.
-  if (const Known& k = known_[known_[last_known_].after]; (word & k.mask) == k.bytes) {
-    last_known_ = known_[last_known_].after;
-    return &k.sequence;
-  }
-  for (unsigned i = 0; i < std::size(known_); ++i) {
-    if (const Known& k = known_[i]; (word & k.mask) == k.bytes) {
-      known_[last_known_].after = static_cast<std::uint8_t>(i);
-      last_known_ = i;
+  // The first byte from the third on that could end a sequence (64 and
+  // up), its size if it does, and its bytes: the key of the table.
+  const std::uint64_t enders = ((((word & ~high) + 0x40 * ones) | word) & high) & ~std::uint64_t{0xFFFF};
+  if (enders != 0) {
+    const auto size = static_cast<unsigned>(std::countr_zero(enders)) / 8 + 1;
+    const std::uint64_t key = size == 8 ? word : word & ((std::uint64_t{1} << (8 * size)) - 1);
+    Known& k = known_[(key * 0x9E3779B97F4A7C15ull) >> (64 - known_bits)];
+    if (k.bytes == key) return &k.sequence;
+    if (read_sequence(p, k.sequence) && k.sequence.size == size) {
+      k.bytes = key;
       return &k.sequence;
     }
+    k.bytes = 0;
+    return nullptr;
   }
-  if (p[1] != '[') return nullptr;
+  return read_sequence(p, read_) ? &read_ : nullptr;
+}
+
+bool PcScreen::read_sequence(const char* p, Passing& s) const {
+  if (p[1] != '[') return false;
   unsigned n[2] = {0, 0};
   const char* q = read_number(p + 2, n[0]);
-  if (q == nullptr) return nullptr;
+  if (q == nullptr) return false;
   const bool two = *q == ';';
-  if (two && (q = read_number(q + 1, n[1])) == nullptr) return nullptr;
-  if (*q < 0x40 || *q > 0x7E) return nullptr;  // a marker or an intermediate: for the slow path
-  const auto size = static_cast<std::uint8_t>(q + 1 - p);
-  const Passing read = classify(*q, two, size, n[0], n[1]);
-  if (size > 8) {
-    read_ = read;
-    return &read_;
-  }
-  const unsigned i = next_known_++ % std::size(known_);
-  Known& k = known_[i];
-  k.mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-  k.bytes = word & k.mask;
-  k.sequence = read;
-  known_[last_known_].after = static_cast<std::uint8_t>(i);
-  last_known_ = i;
-  return &k.sequence;
+  if (two && (q = read_number(q + 1, n[1])) == nullptr) return false;
+  if (*q < 0x40 || *q > 0x7E) return false;  // a marker or an intermediate: for the slow path
+  s = classify(*q, two, static_cast<std::uint8_t>(q + 1 - p), n[0], n[1]);
+  return true;
 }
 
 PcScreen::Passing PcScreen::classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const {
@@ -257,9 +253,7 @@ PcScreen::PcScreen(const ScreenSettings& s)
       text_(s.text),
       palette_(s.palette),
       ice_(s.ice),
-      current_(pen_.rendition(ice_)) {
-  tables();
-}
+      current_(pen_.rendition(ice_)) {}
 
 void PcScreen::set_up(std::string& out) {
   out_ = &out;

@@ -202,6 +202,7 @@ class PcScreen {
   static constexpr std::ptrdiff_t pass_room = 16;
   // Null for one that does not have that form.
   const Passing* read_passing(const char* p);
+  bool read_sequence(const char* p, Passing& sequence) const;
   Passing classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const;
   bool follow_passing(const Passing& sequence, unsigned& row, unsigned& col) const;
 
@@ -274,16 +275,15 @@ class PcScreen {
   const char* read_at_ = nullptr;
   const char* read_end_ = nullptr;
 
-  // The sequences of eight bytes at most that read_passing() read last, by
-  // their bytes, with the one that came after each the last time.
+  // The sequences of eight bytes at most that read_passing() has read, by
+  // their bytes (0 for none: every sequence starts with ESC), in a table
+  // indexed by a hash of them, the last one read kept at each place.
   struct Known {
-    std::uint64_t bytes = 0, mask = ~std::uint64_t{0};  // none: no sequence starts with a byte 0
+    std::uint64_t bytes = 0;
     Passing sequence;
-    std::uint8_t after = 0;
   };
-  Known known_[4];
-  unsigned next_known_ = 0;
-  unsigned last_known_ = 0;
+  static constexpr unsigned known_bits = 5;
+  Known known_[1u << known_bits];
   Passing read_;  // a longer one
 
   std::string* out_ = nullptr;  // where convert() is writing
