@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "runtime/device_name.h"
+#include "runtime/image.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
-#include "runtime/posix/image.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 

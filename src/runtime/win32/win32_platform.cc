@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runtime/device_name.h"
+#include "runtime/image.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/device_path.h"
 #include "runtime/win32/error_map.h"
@@ -265,11 +266,7 @@ std::string Win32Platform::program_path() {
 
 std::string Win32Platform::command_line() { return command_line_; }
 
-// An offset from the image's base, which Windows may move: the address
-// relative to the image (its RVA).
-std::uintptr_t Win32Platform::code_offset(const void* address) {
-  return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-}
+std::uintptr_t Win32Platform::code_offset(const void* address) { return image_offset(address); }
 
 void Win32Platform::write_standard_output(std::string_view bytes) {
   if (valid(slot(1).handle)) write(1, bytes.data(), bytes.size());

@@ -1,0 +1,114 @@
+# The Windows builds in Wine's console, in tmux: the console that
+# `wine PROGRAM` gives a program started from a terminal. A batch file of
+# the test's own runs the program between two looks at the console from
+# inside it (console_state.exe), so the settings it leaves and the keys it
+# leaves queued are seen as the next program there sees them.
+#
+# What Wine 8 shows and what it does not:
+#  - The stream's glyphs reach the terminal as UTF-8 (the blocks as U+2588),
+#    but the picture does not come out whole: with escape sequences on, its
+#    console passes them through to the terminal and counts their bytes as
+#    columns when it wraps, so it breaks lines in the wrong places. The
+#    picture itself is the Linux build's, byte for byte (windows.e2e).
+#  - A key typed in the pane is a key-down event: it ends the run, and it
+#    is still queued for the next program.
+#  - Ctrl-C in the pane is the console's Ctrl-C: the run ends with 255.
+#  - There is no Ctrl-Break to type; it, and every setting that must come
+#    back after Ctrl-C, are shown through the console's seam in the unit
+#    tests.
+#
+# Usage: console_test.sh MARQUIL.EXE MARQ286.EXE CONSOLE_STATE.EXE
+source "$(dirname "$0")/../tmux/lib.sh" "$1" "$2"
+WINE_SH=$(cd "$(dirname "$0")" && pwd)/wine.sh
+cp "$3" "$WORK/bin/"
+
+mkdir "$WORK/wine"
+trap 'bash "$WINE_SH" stop "$WORK/wine"; cleanup' EXIT
+bash "$WINE_SH" make "$WORK/wine"
+bash "$WINE_SH" serve "$WORK/wine"
+
+# `win PROGRAM ARGS...` runs a Windows program; `look ID PROGRAM ARGS...`
+# runs it from a batch file, between two looks at the console (ID.state1,
+# ID.state2), and keeps its exit status (ID.code).
+cat > "$WORK/win" <<WIN
+#!/bin/sh
+exec bash '$WINE_SH' run '$WORK/wine' "\$@"
+WIN
+cat > "$WORK/look.bat" <<'BAT'
+@echo off
+bin\console_state.exe > %1.state1
+%2 %3 %4 %5 %6 %7
+echo exit %errorlevel% > %1.code
+bin\console_state.exe > %1.state2
+BAT
+# The exit status a look kept.
+code() { tr -d '\r' < "$WORK/$1.code" | sed 's/^exit \([0-9]*\).*/\1/'; }
+cat > "$WORK/look" <<LOOK
+#!/bin/sh
+id=\$1
+shift
+exec '$WORK/win' cmd /c look.bat "\$id" "\$@"
+LOOK
+chmod +x "$WORK/win" "$WORK/look"
+cp "$(dirname "$0")/../../sample/marquil.txt" "$WORK/sample.txt"
+long_input > "$WORK/long.txt"
+
+start_pane
+
+expect_console_kept() {
+  local id=$1 what=$2 before after
+  before=$(tr -d '\r' < "$WORK/$id.state1")
+  after=$(tr -d '\r' < "$WORK/$id.state2")
+  [[ $before == mode* ]] || fail "$what: no console to look at: $before"
+  expect_eq "${after% keys *}" "${before% keys *}" "$what: the console's mode and code pages after the run"
+}
+
+# The sample, fancy, to CON.
+for program in marquil.exe marq286.exe; do
+  start_run "t-$program" ./look "t-$program" "bin\\$program" sample.txt CON 0 /F
+  wait_for_run "t-$program" 120
+  expect_eq "$RC" 0 "$program: the sample's exit status"
+  expect_eq "$(code "t-$program")" 0 "$program: its exit status in the console"
+  expect_console_kept "t-$program" "$program"
+  expect_settings_kept "t-$program" "$program"
+  # Blocks, and no byte 219 shown as anything else (a Latin-1 U+00DB, a
+  # U+FFFD for a byte that is no UTF-8).
+  pane=$(tmx capture-pane -p -t t)
+  blocks=$(grep -o $'\u2588' <<<"$pane" | wc -l)
+  (( blocks >= 20 )) || fail "$program: the pane shows $blocks blocks of the frame"
+  ! grep -q $'[\u00db\ufffd]' <<<"$pane" || fail "$program: a block shows as another glyph"
+  tmx capture-pane -p -t t | grep -qF "Copyright 1992 Zandervin.  All rights reserved." ||
+    fail "$program: no copyright line"
+  release_run "t-$program"
+done
+
+# A key ends the run midway and stays queued.
+start_run key ./look key bin\\marquil.exe long.txt CON 100 /F
+wait_for_ticker
+tmx send-keys -t t x
+wait_for_run key 30
+expect_eq "$(code key)" 0 "a key: the exit status"
+expect_not_finished "a key"
+expect_console_kept key "a key"
+[[ $(tr -d '\r' < "$WORK/key.state2") == *" keys 1" ]] || fail "a key: not queued after the run: $(cat "$WORK/key.state2")"
+expect_settings_kept key "a key"
+release_run key
+
+# Ctrl-C ends it with 255.
+start_run ctrl-c ./win bin\\marquil.exe long.txt CON 100 /F
+wait_for_ticker
+tmx send-keys -t t C-c
+wait_for_run ctrl-c 30
+expect_eq "$RC" 255 "Ctrl-C: the exit status"
+expect_not_finished "Ctrl-C"
+expect_settings_kept ctrl-c "Ctrl-C"
+release_run ctrl-c
+
+# A report on CON: the console comes back too.
+start_run report ./look report bin\\marquil.exe missing.txt CON
+wait_for_run report 30
+expect_eq "$(code report)" 1 "a report: the exit status"
+expect_console_kept report "a report"
+release_run report
+
+echo "ok"
