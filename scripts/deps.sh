@@ -13,6 +13,8 @@ case "${1:-build}" in
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+    # bash-completion, whose functions the completions for bash build on.
+    packages+=(bash-completion)
     # The Windows build, its tests under Wine, and its zip.
     packages+=(g++-mingw-w64-x86-64-posix wine zip) ;;
   bench) packages+=(util-linux bsdutils time) ;;
@@ -41,6 +43,7 @@ declare -A provides=(
   [g++-mingw-w64-x86-64-posix]=x86_64-w64-mingw32-g++-posix
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
+  [bash-completion]=pc:bash-completion
 )
 
 # True when clang++ links a libFuzzer target, runtime and all. The program

@@ -49,7 +49,7 @@ make_system cmake g++ make apt-get tmux setsid script groff man locale clang-for
   x86_64-w64-mingw32-g++-posix wine zip
 cat >"$work/bin/pkg-config" <<STUB
 #!$bash
-[ "\$2" = gtest ]
+[ "\$2" = gtest ] || [ "\$2" = bash-completion ]
 STUB
 chmod +x "$work/bin/pkg-config"
 check test 1 libvterm-dev lintian

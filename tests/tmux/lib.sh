@@ -4,8 +4,9 @@
 # it for every line it reads, which would hide whether the program put the
 # settings back when it stopped or ended.
 #
-# Usage: source this file with the two programs as arguments, and the
-# library that raises a signal after the first tcsetattr as a third.
+# Usage: source this file with the two programs as arguments, the library
+# that raises a signal after the first tcsetattr as a third, and marqplay
+# as a fourth.
 
 set -euo pipefail
 
@@ -25,6 +26,11 @@ SHIM=
 if [ -n "${3:-}" ]; then
   cp "$3" "$WORK/bin/"
   SHIM=$WORK/bin/$(basename "$3")
+fi
+PLAYER=
+if [ -n "${4:-}" ]; then
+  cp "$4" "$WORK/bin/"
+  PLAYER=$WORK/bin/$(basename "$4")
 fi
 SOCKET="marquil-$$-$(basename "$0" .sh)"
 : > "$WORK/tmux.conf"
@@ -111,8 +117,9 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
+# start_pane [ROWS]: 25 rows unless told otherwise.
 start_pane() {
-  tmx new-session -d -s t -x 80 -y 25 \
+  tmx new-session -d -s t -x 80 -y "${1:-25}" \
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
@@ -154,8 +161,30 @@ expect_taken_over() {
   [[ $during == *-icanon* && $during == *-echo\ * ]] || fail "$1: the terminal was not taken over: $during"
 }
 
+# expect_paced ID WHAT BYTES BAUD: the run took at least as long as its
+# bytes take at that speed.
+expect_paced() {
+  local need_ns=$(($3 * 10 * 1000000000 / $4)) start end took_ns
+  read -r start end < "$WORK/$1.time"
+  took_ns=$((end - start))
+  (( took_ns >= need_ns )) || fail "$2: $3 bytes at $4 baud took ${took_ns}ns, less than ${need_ns}ns"
+  echo "ok: $2, $3 bytes in $((took_ns / 1000000)) ms (at least $((need_ns / 1000000)) ms)"
+}
+
 expect_settings_kept() {
   expect_eq "$(cat "$WORK/$1.after")" "$(cat "$WORK/$1.before")" "$2: the terminal's settings after the run"
+}
+
+# expect_ended_by_key ID WHAT KEY: run ID, started with -k, ends with exit
+# status 0, KEY still queued for whatever reads the terminal next and the
+# terminal's settings as before; once released, the prompt is clean.
+expect_ended_by_key() {
+  wait_for_run "$1"
+  expect_eq "$RC" 0 "$2: exit status"
+  expect_eq "$(cat "$WORK/$1.key")" "$3" "$2: the key read after the run"
+  expect_settings_kept "$1" "$2"
+  release_run "$1"
+  expect_clean_prompt "$2"
 }
 
 # After release_run: the line typed at the prompt, "touch prompt", stands at

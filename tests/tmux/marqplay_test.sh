@@ -1,12 +1,8 @@
 # marqplay at the terminal. A MARQUIL recording played at 9600 baud takes
 # at least its line time and shows the frame's blocks as U+2588. A key stops
 # a playback and is taken, the terminal's settings as before; Ctrl-C ends it
-# with status 130 and a clean prompt; --loop plays until a key. The player
-# comes from $MARQPLAY.
+# with status 130 and a clean prompt; --loop plays until a key.
 source "$(dirname "$0")/lib.sh"
-
-cp "$MARQPLAY" "$WORK/bin/"
-PLAYER=$WORK/bin/$(basename "$MARQPLAY")
 
 # The recordings are made without a terminal: a short one, and one that
 # takes minutes at 2400 baud.
@@ -50,12 +46,7 @@ expect_taken_over "$what"
 tmx send-keys -t t q
 wait_for_file "$WORK/m2.after" 20
 tmx send-keys -t t z
-wait_for_run m2
-expect_eq "$RC" 0 "$what: exit status"
-expect_eq "$(cat "$WORK/m2.key")" z "$what: the key read after the run"
-expect_settings_kept m2 "$what"
-release_run m2
-expect_clean_prompt "$what"
+expect_ended_by_key m2 "$what" z
 echo "ok: $what"
 
 what="long.ans, Ctrl-C"

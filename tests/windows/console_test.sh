@@ -63,10 +63,14 @@ expect_console_kept() {
   expect_eq "${after% keys *}" "${before% keys *}" "$what: the console's mode and code pages after the run"
 }
 
-# The sample, fancy, to CON.
+# The sample, fancy, to CON, at CON's 38400 baud. The same run into a
+# file, without a console, gives its byte count.
 for program in marquil.exe marq286.exe; do
+  (cd "$WORK" && setsid -w ./win "bin\\$program" sample.txt "t-$program.ans" 0 /F > /dev/null < /dev/null)
+  bytes=$(stat -c %s "$WORK/t-$program.ans")
   start_run "t-$program" ./look "t-$program" "bin\\$program" sample.txt CON 0 /F
   wait_for_run "t-$program" 120
+  expect_paced "t-$program" "$program" "$bytes" 38400
   expect_eq "$RC" 0 "$program: the sample's exit status"
   expect_eq "$(code "t-$program")" 0 "$program: its exit status in the console"
   expect_console_kept "t-$program" "$program"
@@ -81,6 +85,21 @@ for program in marquil.exe marq286.exe; do
     fail "$program: no copyright line"
   release_run "t-$program"
 done
+
+# MARQUIL_BAUD chooses another pace; a word that is no rate is noted after
+# the run, above the prompt.
+printf 'Slow!\r\n' > "$WORK/slow.txt"
+(cd "$WORK" && setsid -w ./win bin\\marquil.exe slow.txt slow.ans /F > /dev/null < /dev/null)
+start_run baud env MARQUIL_BAUD=4800 ./win bin\\marquil.exe slow.txt CON /F
+wait_for_run baud 60
+expect_eq "$RC" 0 "MARQUIL_BAUD=4800: the exit status"
+release_run baud
+expect_paced baud "MARQUIL_BAUD=4800" "$(stat -c %s "$WORK/slow.ans")" 4800
+start_run fast env MARQUIL_BAUD=fast ./win bin\\marquil.exe slow.txt CON /F
+wait_for_run fast 60
+expect_eq "$RC" 0 "MARQUIL_BAUD=fast: the exit status"
+wait_for_screen "marquil: MARQUIL_BAUD='fast' is not a baud rate, so it is ignored" 10
+release_run fast
 
 # A key ends the run midway and stays queued.
 start_run key ./look key bin\\marquil.exe long.txt CON 100 /F

@@ -11,9 +11,11 @@
 #include <ctime>
 #include <optional>
 
-#include "runtime/device_name.h"
+#include "runtime/baud_setting.h"
+#include "runtime/held_note.h"
 #include "runtime/image.h"
 #include "runtime/posix/descriptor.h"
+#include "runtime/posix/device_path.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/system_line.h"
@@ -37,6 +39,9 @@ constexpr int not_ready = ENODEV;
 // The text that puts the attributes back and starts a new line, for a
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
+
+// What CON gets after the stream's last byte at a normal end.
+constexpr char end_of_console[] = "\r\n";
 
 // "-" is how a Unix command line names the standard streams.
 bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
@@ -62,10 +67,23 @@ void wait_for_writer(int fd) {
   }
 }
 
+// The way out of a signal that ends the run: the room on the disk that it
+// did not use goes back, as at a close, and a note held for the end is
+// written.
+void at_signal_end() {
+  disk_reservation::give_back_all();
+  write_held_note();
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
+  if (argc > 0) {
+    std::string_view path = argv[0];
+    if (std::string_view name = path.substr(path.find_last_of('/') + 1); !name.empty()) program_name_ = name;
+  }
   for (int i = 1; i < argc; ++i) {
+    arguments_.emplace_back(argv[i]);
     if (i > 1) command_line_ += ' ';
     command_line_ += argv[i];
   }
@@ -90,10 +108,8 @@ void PosixPlatform::start() {
   // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  // Room on the disk that a run stopped by a signal did not use is given
-  // back on its way out, as at a close.
   terminal::Options options;
-  options.at_signal_end = disk_reservation::give_back_all;
+  options.at_signal_end = at_signal_end;
   terminal::open(options);
   terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
   input_flag_ = terminal::input_flag();
@@ -136,9 +152,8 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
 // A device name opens an existing character device and creates nothing: a
 // node that is missing or of another kind is a device that is not ready.
 // A path is opened as given; written, it is created if need be.
-OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
-  auto device = parse_device_name(name);
-  std::string path = device ? device->path(device_dir_) : std::string(name);
+OpenResult PosixPlatform::open_path(std::string_view name, const std::optional<Device>& device, bool reading) {
+  std::string path = device ? device_path(*device, device_dir_) : std::string(name);
   int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
   bool named_pipe = false;
   if (device) {
@@ -167,22 +182,28 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
 
 OpenResult PosixPlatform::open_read(std::string_view name) {
   if (names_standard(name)) return open_standard(0, true);
-  return open_path(name, true);
+  return open_path(name, parse_device_name(name), true);
 }
 
 OpenResult PosixPlatform::open_write(std::string_view name) {
-  OpenResult r = names_standard(name) ? open_standard(1, false) : open_path(name, false);
+  const bool standard = names_standard(name);
+  const std::optional<Device> device = standard ? std::nullopt : parse_device_name(name);
+  OpenResult r = standard ? open_standard(1, false) : open_path(name, device, false);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
   output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
-  auto device = parse_device_name(name);
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
-    console_.attach(r.handle);
+    // MARQUIL_BAUD sets a pace of the user's in place of the terminal's
+    // speed. A word that is no rate is noted at the end, as the screen is
+    // about to be cleared.
+    BaudSetting setting = read_baud_setting(secure_getenv(baud_variable), program_name_);
+    hold_note(setting.note);
+    console_.attach(r.handle, setting.speed_or([fd = r.handle] { return output_baud(fd); }));
     terminal::choose_farewell(clean_prompt);
   }
   return r;
@@ -215,6 +236,11 @@ std::uint16_t PosixPlatform::close(int handle) {
   std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
+    // The stream leaves the cursor at row 25, column 80, where the shell's
+    // prompt would start in the last column and wrap: CON's stream ends
+    // with a line end of its own. On a terminal that has gone away it
+    // fails, which is no failure of the run.
+    write_all(handle, end_of_console, sizeof end_of_console - 1);
     console_.detach();
     terminal::choose_farewell(0);
   }
@@ -274,15 +300,26 @@ std::string PosixPlatform::program_path() {
 
 std::string PosixPlatform::command_line() { return command_line_; }
 
+std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
+
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
+// What goes straight to standard output is the runtime error line, the
+// last word of a run. A stream on CON ends first, as at a signal, so that
+// the line starts a row of its own in the default colours.
 void PosixPlatform::write_standard_output(std::string_view bytes) {
+  terminal::say_farewell();
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());
+}
+
+void PosixPlatform::write_standard_error(std::string_view bytes) {
+  if (standard_open_[2]) write_all(2, bytes.data(), bytes.size());
 }
 
 void PosixPlatform::exit_process(int code) {
   disk_reservation::give_back_all();
   terminal::restore();
+  write_held_note();
   std::exit(code);
 }
 

@@ -97,6 +97,12 @@ void Console::set_farewell(std::string_view text) {
   farewell_.assign(text);
 }
 
+void Console::say_farewell() {
+  auto held = hold_output();
+  if (attached_ && !farewell_.empty()) api_.write(farewell_);
+  farewell_.clear();
+}
+
 void Console::act_on_break() {
   if (!break_) return;
   break_ = 0;
@@ -120,6 +126,7 @@ void Console::restore() {
 
 void Console::end(unsigned code) {
   restore();
+  if (at_end_ != nullptr) at_end_();
   api_.end_process(code);
   std::abort();  // end_process does not return
 }

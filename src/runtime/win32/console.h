@@ -104,6 +104,11 @@ class Console {
   // The text written to the screen when Ctrl-C or the window's close ends
   // the process, before the settings come back; empty for none.
   void set_farewell(std::string_view text);
+  // Writes it now, for an end that is no control event's, and never again.
+  void say_farewell();
+  // The program's own last work when the console ends the process, once
+  // the settings are back: a note for standard error, say.
+  void set_at_end(void (*at_end)()) { at_end_ = at_end; }
 
   // Held across every write to the console, so that the control handler's
   // farewell never lands in the middle of one.
@@ -134,6 +139,7 @@ class Console {
   volatile sig_atomic_t break_ = 0;
   volatile sig_atomic_t input_arrived_ = 1;  // 1 at first: look once for keys typed ahead
   std::string farewell_;
+  void (*at_end_)() = nullptr;
   std::mutex output_;
   std::mutex settings_;
 };

@@ -14,9 +14,9 @@ constexpr std::int64_t ns_per_tick = 100;  // the unit of a timer's due time
 // wakes up on the system's clock tick of about 15 ms.
 constexpr DWORD high_resolution_timer = 0x00000002;
 
-class SystemLine final : public ConsoleLine {
+class SystemClock final : public Clock {
  public:
-  SystemLine() {
+  SystemClock() {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     frequency_ = f.QuadPart;
@@ -42,9 +42,6 @@ class SystemLine final : public ConsoleLine {
     if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer_, INFINITE);
   }
 
-  // MARQUIL_BAUD is to choose another pace here.
-  std::uint32_t baud(int) override { return console_baud; }
-
   // A Windows program is never stopped and resumed.
   unsigned resumes() override { return 0; }
 
@@ -61,9 +58,9 @@ class SystemLine final : public ConsoleLine {
 
 }  // namespace
 
-ConsoleLine& system_console_line() {
-  static SystemLine line;
-  return line;
+Clock& system_clock() {
+  static SystemClock clock;
+  return clock;
 }
 
 }  // namespace marquil::rt

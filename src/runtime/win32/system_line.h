@@ -1,17 +1,17 @@
-// The system's side of CON's line on Windows: the performance counter as
-// the clock, a waitable timer to sleep on, and the line's speed. The
-// console has no speed of its own, so CON paces at 38400 baud, the speed a
-// new terminal window reports on Linux.
+// The system's clock on Windows, to pace CON by: the performance counter,
+// and a waitable timer to sleep on. The console has no line speed, so CON
+// paces at 38400 baud, the speed a new terminal window reports on Linux,
+// unless MARQUIL_BAUD says otherwise.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/console_device.h"
+#include "runtime/line_clock.h"
 
 namespace marquil::rt {
 
 inline constexpr std::uint32_t console_baud = 38400;
 
-ConsoleLine& system_console_line();
+Clock& system_clock();
 
 }  // namespace marquil::rt

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "runtime/baud_setting.h"
 #include "runtime/device_name.h"
+#include "runtime/held_note.h"
 #include "runtime/image.h"
 #include "runtime/win32/command_line.h"
 #include "runtime/win32/device_path.h"
@@ -21,6 +23,9 @@ constexpr std::uint16_t not_ready = 152;
 
 // Put the attributes back and start a new line: the farewell on CON.
 constexpr std::string_view clean_prompt = "\x1b[0m\r\n";
+
+// What CON gets after the stream's last byte at a normal end.
+constexpr std::string_view end_of_console = "\r\n";
 
 constexpr std::string_view no_escapes =
     "This console shows ANSI escape sequences as text; the stream needs Windows 10, version 1511, or later.\r\n";
@@ -49,12 +54,15 @@ OpenResult refuse(std::uint16_t result) { return {-1, result}; }
 
 }  // namespace
 
-Win32Platform::Win32Platform() {
-  std::vector<std::string> words = command_arguments(GetCommandLineW());
-  for (std::size_t i = 0; i < words.size(); ++i) {
+Win32Platform::Win32Platform() : arguments_(command_arguments(GetCommandLineW())) {
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
     if (i > 0) command_line_ += ' ';
-    command_line_ += words[i];
+    command_line_ += arguments_[i];
   }
+  const std::string path = own_program_path();
+  std::string_view name = path.substr(path.find_last_of("\\/") + 1);
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".exe") name.remove_suffix(4);
+  if (!name.empty()) program_name_ = name;
 }
 
 void Win32Platform::start() {
@@ -65,6 +73,7 @@ void Win32Platform::start() {
     slots_.push_back(s);
   }
   console_.start();
+  console_.set_at_end(write_held_note);
   console_.install_control_handler();
   crash_console = &console_;
   SetUnhandledExceptionFilter(on_crash);
@@ -176,7 +185,12 @@ OpenResult Win32Platform::open_write(std::string_view name) {
   auto device = parse_device_name(name);
   if (device && device->kind == DeviceKind::console) {
     con_.set_utf8(console_.utf8());
-    con_.attach(r.handle);
+    // MARQUIL_BAUD sets a pace of the user's in place of 38400 baud. A word
+    // that is no rate is noted at the end, as the screen is about to be
+    // cleared.
+    BaudSetting setting = read_baud_setting(std::getenv(baud_variable), program_name_);
+    hold_note(setting.note);
+    con_.attach(r.handle, setting.speed_or([] { return console_baud; }));
     console_.set_farewell(clean_prompt);
   }
   return r;
@@ -219,6 +233,11 @@ std::uint16_t Win32Platform::close(int handle) {
   if (handle == screen_) console_.act_on_break();
   if (handle <= 2) return 0;  // the standard handles stay open
   if (con_.owns(handle)) {
+    // The stream leaves the cursor at row 25, column 80, where the prompt
+    // would start in the last column: CON's stream ends with a line end of
+    // its own. A console that has gone away makes it fail, which is no
+    // failure of the run.
+    write(handle, end_of_console.data(), end_of_console.size());
     con_.detach();
     console_.set_farewell({});
   }
@@ -266,14 +285,25 @@ std::string Win32Platform::program_path() {
 
 std::string Win32Platform::command_line() { return command_line_; }
 
+std::vector<std::string> Win32Platform::arguments() { return arguments_; }
+
 std::uintptr_t Win32Platform::code_offset(const void* address) { return image_offset(address); }
 
+// What goes straight to standard output is the runtime error line, the
+// last word of a run. A stream on CON ends first, as at Ctrl-C, so that the
+// line starts a row of its own in the default colours.
 void Win32Platform::write_standard_output(std::string_view bytes) {
+  console_.say_farewell();
   if (valid(slot(1).handle)) write(1, bytes.data(), bytes.size());
+}
+
+void Win32Platform::write_standard_error(std::string_view bytes) {
+  if (valid(slot(2).handle)) write(2, bytes.data(), bytes.size());
 }
 
 void Win32Platform::exit_process(int code) {
   console_.restore();
+  write_held_note();
   std::exit(code);
 }
 

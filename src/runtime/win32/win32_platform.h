@@ -36,9 +36,11 @@ class Win32Platform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
+  std::vector<std::string> arguments() override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -64,6 +66,8 @@ class Win32Platform final : public Platform {
   // one line says so, and the run ends with 1.
   void require_escapes();
 
+  std::string program_name_ = "marquil";  // for its notes: the .exe's name without its folder and ending
+  std::vector<std::string> arguments_;
   std::string command_line_;
   std::vector<Slot> slots_;      // by the program's handle number; 0 to 2 are the standard handles
   std::vector<FileId> reading_;  // disk files open for reading
@@ -71,7 +75,7 @@ class Win32Platform final : public Platform {
   bool output_feeds_reader_ = false;
   SystemConsole system_console_;
   Console console_{system_console_};
-  ConsoleDevice con_{system_console_line()};  // CON opened for writing
+  ConsoleDevice con_{system_clock()};  // CON opened for writing
 };
 
 }  // namespace marquil::rt
