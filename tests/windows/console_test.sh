@@ -12,15 +12,17 @@
 #    picture itself is the Linux build's, byte for byte (windows.e2e).
 #  - A key typed in the pane is a key-down event: it ends the run, and it
 #    is still queued for the next program.
-#  - Ctrl-C in the pane is the console's Ctrl-C: the run ends with 255.
+#  - Ctrl-C in the pane is the console's Ctrl-C: MARQUIL's run ends with
+#    255, marqplay's with Windows' own STATUS_CONTROL_C_EXIT (of which Wine
+#    gives the shell the low byte, 58).
 #  - There is no Ctrl-Break to type; it, and every setting that must come
 #    back after Ctrl-C, are shown through the console's seam in the unit
 #    tests.
 #
-# Usage: console_test.sh MARQUIL.EXE MARQ286.EXE CONSOLE_STATE.EXE
+# Usage: console_test.sh MARQUIL.EXE MARQ286.EXE MARQPLAY.EXE CONSOLE_STATE.EXE
 source "$(dirname "$0")/../tmux/lib.sh" "$1" "$2"
 WINE_SH=$(cd "$(dirname "$0")" && pwd)/wine.sh
-cp "$3" "$WORK/bin/"
+cp "$3" "$4" "$WORK/bin/"
 
 mkdir "$WORK/wine"
 trap 'bash "$WINE_SH" stop "$WORK/wine"; cleanup' EXIT
@@ -122,6 +124,29 @@ expect_eq "$RC" 255 "Ctrl-C: the exit status"
 expect_not_finished "Ctrl-C"
 expect_settings_kept ctrl-c "Ctrl-C"
 release_run ctrl-c
+
+# marqplay: a key ends the playback and is taken; Ctrl-C ends it as
+# Windows' own handler does.
+(cd "$WORK" && setsid -w ./win bin\\marquil.exe long.txt long.ans 0 /F > /dev/null < /dev/null)
+start_run play ./look play bin\\marqplay.exe -b 9600 long.ans
+wait_for_ticker
+tmx send-keys -t t x
+wait_for_run play 30
+expect_eq "$(code play)" 0 "marqplay, a key: the exit status"
+expect_not_finished "marqplay, a key"
+expect_console_kept play "marqplay, a key"
+[[ $(tr -d '\r' < "$WORK/play.state2") == *" keys 0" ]] || fail "marqplay, a key: still queued: $(cat "$WORK/play.state2")"
+expect_settings_kept play "marqplay, a key"
+release_run play
+
+start_run play-c ./win bin\\marqplay.exe -b 9600 long.ans
+wait_for_ticker
+tmx send-keys -t t C-c
+wait_for_run play-c 30
+expect_eq "$RC" 58 "marqplay, Ctrl-C: the exit status"
+expect_not_finished "marqplay, Ctrl-C"
+expect_settings_kept play-c "marqplay, Ctrl-C"
+release_run play-c
 
 # A report on CON: the console comes back too.
 start_run report ./look report bin\\marquil.exe missing.txt CON

@@ -36,11 +36,9 @@ target_compile_definitions(marquil_test_support PUBLIC MARQUIL_VERSION="${PROJEC
 
 file(GLOB_RECURSE unit_sources CONFIGURE_DEPENDS unit/*_test.cc)
 list(FILTER unit_sources EXCLUDE REGEX "/unit/runtime/posix/")
-# The player is not built for Windows yet.
-list(FILTER unit_sources EXCLUDE REGEX "/unit/player/")
 portable_sources(unit_sources ${unit_sources})
 add_executable(unit_tests ${unit_sources})
-target_link_libraries(unit_tests PRIVATE marquil_test_support gtest_main)
+target_link_libraries(unit_tests PRIVATE marquil_test_support marqplay_core gtest_main)
 target_link_options(unit_tests PRIVATE -static)
 
 # The console test's own look at the console from inside it.

@@ -75,35 +75,35 @@ RunResult run_windows(const std::string& program, RunOptions o) {
   return run_child(program, o);
 }
 
-void UnderWine::SetUp() {
+void WineFolder::install(const Builds& builds) {
   open_to_windows_programs(dir.path());
-  program = install_copy(GetParam().windows_program, dir.file("bin"));
-  linux_program = install_copy(GetParam().linux_program, dir.file("bin/linux"));
+  program = install_copy(builds.windows_program, dir.file("bin"));
+  linux_program = install_copy(builds.linux_program, dir.file("bin/linux"));
   std::filesystem::create_directory(dir.file("linux"));
 }
 
-void UnderWine::write_both(const std::string& name, const std::string& bytes) const {
+void WineFolder::write_both(const std::string& name, const std::string& bytes) const {
   dir.write(name, bytes);
   dir.write("linux/" + name, bytes);
 }
 
-RunResult UnderWine::run(const std::vector<std::string>& args, RunOptions o) {
+RunResult WineFolder::run(const std::vector<std::string>& args, RunOptions o) {
   o.args = args;
   if (o.cwd.empty()) o.cwd = dir.path();
   return run_windows(program, o);
 }
 
-RunResult UnderWine::run_linux(const std::vector<std::string>& args, RunOptions o) {
+RunResult WineFolder::run_linux(const std::vector<std::string>& args, RunOptions o) {
   o.args = args;
   if (o.cwd.empty()) o.cwd = dir.file("linux");
   return run_child(linux_program, o);
 }
 
-std::string UnderWine::echo(const std::vector<std::string>& words) const {
+std::string WineFolder::echo(const std::vector<std::string>& words) const {
   return echo_line(windows_path(program), words);
 }
 
-std::string UnderWine::echo_linux(const std::vector<std::string>& words) const {
+std::string WineFolder::echo_linux(const std::vector<std::string>& words) const {
   return echo_line(linux_program, words);
 }
 

@@ -35,9 +35,10 @@ RunResult run_windows(const std::string& program, RunOptions o);
 // Lets nobody, as whom the Windows programs run under root, use the path.
 void open_to_windows_programs(const std::string& path);
 
-class UnderWine : public ::testing::TestWithParam<Builds> {
+// A Windows program and its Linux build, each with a folder to run in.
+class WineFolder : public ::testing::Test {
  protected:
-  void SetUp() override;
+  void install(const Builds& builds);
 
   // Each program runs in its own folder: the Windows one in dir, the Linux
   // one in dir/linux. A file for both goes into both.
@@ -49,6 +50,12 @@ class UnderWine : public ::testing::TestWithParam<Builds> {
 
   TempDir dir;
   std::string program, linux_program;
+};
+
+// Each build of MARQUIL in turn.
+class UnderWine : public WineFolder, public ::testing::WithParamInterface<Builds> {
+ protected:
+  void SetUp() override { install(GetParam()); }
 };
 
 inline std::string build_name(const ::testing::TestParamInfo<Builds>& info) {

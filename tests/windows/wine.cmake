@@ -14,6 +14,7 @@ endif()
 include(ExternalProject)
 set(windows_build ${CMAKE_BINARY_DIR}/windows)
 set(windows_programs ${windows_build}/marquil.exe ${windows_build}/marq286.exe)
+set(windows_player ${windows_build}/marqplay.exe)
 ExternalProject_Add(marquil_windows
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${windows_build}
@@ -26,7 +27,7 @@ ExternalProject_Add(marquil_windows
   # The sources are ours: every build looks at them again.
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${windows_programs} ${windows_build}/tests/unit_tests.exe ${windows_build}/tests/console_state.exe)
+  BUILD_BYPRODUCTS ${windows_programs} ${windows_player} ${windows_build}/tests/unit_tests.exe ${windows_build}/tests/console_state.exe)
 
 set(wine_sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh)
 add_test(NAME windows.unit_tests COMMAND bash ${wine_sh} once ${windows_build}/tests/unit_tests.exe)
@@ -39,12 +40,13 @@ target_link_libraries(windows_tests PRIVATE marquil_test_support GTest::gtest_ma
 target_compile_definitions(windows_tests PRIVATE
   MARQUIL_EXE="${windows_build}/marquil.exe"
   MARQ286_EXE="${windows_build}/marq286.exe"
+  MARQPLAY_EXE="${windows_player}"
   WINE_SH="${wine_sh}")
-add_dependencies(windows_tests marquil_windows marquil marq286)
+add_dependencies(windows_tests marquil_windows marquil marq286 marqplay)
 add_test(NAME windows.e2e COMMAND windows_tests)
 
 add_test(NAME windows.console COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.sh ${windows_programs}
-                                      ${windows_build}/tests/console_state.exe)
+                                      ${windows_player} ${windows_build}/tests/console_state.exe)
 set_tests_properties(windows.unit_tests windows.e2e windows.console PROPERTIES TIMEOUT 600)
 set_tests_properties(windows.console PROPERTIES RESOURCE_LOCK tmux)
 

@@ -30,4 +30,10 @@ std::string own_program_path() {
   return utf16_to_utf8(path);
 }
 
+Utf8Arguments::Utf8Arguments(const char* name) : words_(command_arguments(GetCommandLineW())) {
+  words_.insert(words_.begin(), name);
+  for (std::string& w : words_) pointers_.push_back(w.data());
+  pointers_.push_back(nullptr);
+}
+
 }  // namespace marquil::rt

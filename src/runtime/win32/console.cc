@@ -62,25 +62,29 @@ void Console::take_over() {
   api_.watch_input(&input_arrived_);
 }
 
+// Drops the events before the first key press; true when there is one,
+// which is then at the head of the queue.
+bool Console::key_at_head() {
+  INPUT_RECORD events[64];
+  for (;;) {
+    std::size_t n = api_.peek_input(events, std::size(events));
+    std::size_t before = 0;
+    while (before < n && !is_key_press(events[before])) ++before;
+    if (before > 0) api_.drop_input(before);
+    if (before < n) return true;
+    if (n < std::size(events)) return false;
+  }
+}
+
 bool Console::key_waiting() {
   input_arrived_ = 0;  // cleared first, so that what arrives now raises it again
-  bool found = break_ != 0;
-  if (!found && taken_) {
-    INPUT_RECORD events[64];
-    for (;;) {
-      std::size_t n = api_.peek_input(events, std::size(events));
-      std::size_t before = 0;
-      while (before < n && !is_key_press(events[before])) ++before;
-      if (before > 0) api_.drop_input(before);
-      if (before < n) {
-        found = true;
-        break;
-      }
-      if (n < std::size(events)) break;
-    }
-  }
+  bool found = break_ != 0 || (taken_ && key_at_head());
   if (found) input_arrived_ = 1;
   return found;
+}
+
+void Console::take_key() {
+  if (taken_ && key_at_head()) api_.drop_input(1);
 }
 
 void Console::clear_screen() {
@@ -132,7 +136,7 @@ void Console::end(unsigned code) {
 }
 
 bool Console::on_control(unsigned long event) {
-  if (event == CTRL_BREAK_EVENT) {
+  if (event == CTRL_BREAK_EVENT && options_.break_flag) {
     break_ = 1;
     input_arrived_ = 1;
     return true;
@@ -142,7 +146,7 @@ bool Console::on_control(unsigned long event) {
   // farewell.
   auto held = hold_output();
   if (attached_ && !farewell_.empty()) api_.write(farewell_);
-  end(255);
+  end(options_.interrupt_code);
 }
 
 }  // namespace marquil::rt

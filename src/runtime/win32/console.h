@@ -21,10 +21,11 @@
 //
 // Ctrl-C and the window's close come through the console's control
 // handler, on a thread of Windows' own: the farewell, the settings back,
-// and the end of the process with 255. Ctrl-Break sets the break flag and
-// counts as a key waiting, as the PC's keyboard queues one for it; the
-// owner of the screen stream acts on the flag (act_on_break) when it next
-// writes the screen out.
+// and the end of the process with the code its owner chose (255 for
+// MARQUIL). For MARQUIL Ctrl-Break sets the break flag and counts as a key
+// waiting, as the PC's keyboard queues one for it; the owner of the screen
+// stream acts on the flag (act_on_break) when it next writes the screen
+// out. For another program it is Ctrl-C again.
 //
 // Without a console, every operation on it is a no-op and the key test is
 // always false.
@@ -77,9 +78,14 @@ class ConsoleApi {
 // Control, Alt, a Windows key or a lock key alone.
 bool is_key_press(const INPUT_RECORD& event);
 
+struct ConsoleOptions {
+  unsigned interrupt_code = 255;  // the exit code of an end by Ctrl-C
+  bool break_flag = true;         // Ctrl-Break sets the break flag, rather than being Ctrl-C
+};
+
 class Console {
  public:
-  explicit Console(ConsoleApi& api) : api_(api) {}
+  explicit Console(ConsoleApi& api, ConsoleOptions options = {}) : api_(api), options_(options) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -95,6 +101,9 @@ class Console {
   // The key test from now on.
   void take_over();
   bool key_waiting();
+  // Takes the key press waiting (and the events before it) off the queue,
+  // so that it goes no further.
+  void take_key();
   // Up whenever key_waiting may find a key: input has arrived since the
   // last key test, or Ctrl-Break was pressed.
   const volatile sig_atomic_t* input_flag() const { return &input_arrived_; }
@@ -127,8 +136,10 @@ class Console {
 
  private:
   [[noreturn]] void end(unsigned code);
+  bool key_at_head();
 
   ConsoleApi& api_;
+  ConsoleOptions options_;
   bool attached_ = false;
   bool escapes_ = false;
   bool utf8_ = false;

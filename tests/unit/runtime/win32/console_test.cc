@@ -206,6 +206,21 @@ TEST(Console, KeysCountOnlyOnceTakenOver) {
   EXPECT_TRUE(console.key_waiting());
 }
 
+TEST(Console, TakingTheKeyTakesItAndWhatCameBefore) {
+  FakeConsoleApi api;
+  rt::Console console(api);
+  console.start();
+  api.input = {up(VK_RETURN), down(VK_SHIFT), down('A', L'A'), up('A', L'A'), down('B', L'b')};
+  console.take_key();  // not taken over: nothing is taken
+  EXPECT_EQ(api.input.size(), 5u);
+  console.take_over();
+  console.take_key();
+  ASSERT_EQ(api.input.size(), 2u);
+  EXPECT_FALSE(api.input.front().Event.KeyEvent.bKeyDown);
+  console.take_key();
+  EXPECT_TRUE(api.input.empty());
+}
+
 TEST(Console, CtrlCAndTheWindowsCloseWriteTheFarewellPutTheSettingsBackAndEndWith255) {
   for (DWORD event : {CTRL_C_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
     SCOPED_TRACE(event);
@@ -221,6 +236,19 @@ TEST(Console, CtrlCAndTheWindowsCloseWriteTheFarewellPutTheSettingsBackAndEndWit
     }
     EXPECT_EQ(api.screen, "\x1b[0m\r\n");
     expect_settings(api.now, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT, 437, 850);
+  }
+
+  // Another program's code; and its Ctrl-Break is Ctrl-C.
+  for (DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+    FakeConsoleApi api;
+    rt::Console console(api, {0xC000013A, false});
+    console.start();
+    try {
+      console.on_control(event);
+      ADD_FAILURE() << "the process went on";
+    } catch (const Ended& e) {
+      EXPECT_EQ(e.code, 0xC000013Au);
+    }
   }
 
   // Without a farewell (CON not the output) nothing is written.
