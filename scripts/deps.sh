@@ -17,7 +17,7 @@ case "${1:-build}" in
     packages+=(bash-completion)
     # The Windows build, its tests under Wine, and its zip.
     packages+=(g++-mingw-w64-x86-64-posix wine zip) ;;
-  bench) packages+=(util-linux bsdutils time) ;;
+  bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
