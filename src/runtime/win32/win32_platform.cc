@@ -142,8 +142,7 @@ OpenResult Win32Platform::finish_open(int number, bool reading, bool standard) {
 // A device name opens a device that is there and creates nothing: one that
 // is missing, or is no character device, is not ready. A path is opened as
 // given; written, it is created if need be.
-OpenResult Win32Platform::open_named(std::string_view name, bool reading) {
-  auto device = parse_device_name(name);
+OpenResult Win32Platform::open_named(std::string_view name, const std::optional<Device>& device, bool reading) {
   std::wstring path = device ? device_path(*device, reading) : utf8_to_utf16(name);
   DWORD access = reading ? GENERIC_READ : GENERIC_WRITE;
   if (device && device->kind == DeviceKind::console) access = GENERIC_READ | GENERIC_WRITE;  // for its mode
@@ -165,7 +164,7 @@ OpenResult Win32Platform::open_named(std::string_view name, bool reading) {
 
 OpenResult Win32Platform::open_read(std::string_view name) {
   if (names_standard(name)) return open_standard(0, true);
-  return open_named(name, true);
+  return open_named(name, parse_device_name(name), true);
 }
 
 void Win32Platform::require_escapes() {
@@ -175,14 +174,17 @@ void Win32Platform::require_escapes() {
 }
 
 OpenResult Win32Platform::open_write(std::string_view name) {
-  OpenResult r = names_standard(name) ? open_standard(1, false) : open_named(name, false);
+  const bool standard = names_standard(name);
+  const std::optional<Device> device = standard ? std::nullopt : parse_device_name(name);
+  OpenResult r = standard ? open_standard(1, false) : open_named(name, device, false);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   output_feeds_reader_ = name == "-" && GetFileType(slot(1).handle) == FILE_TYPE_PIPE;
   if (slot(r.handle).console) require_escapes();
+  // NUL by its name is always Windows' null device.
+  r.discards = device && device->kind == DeviceKind::null;
   // Only the device name CON gets glyphs and pacing.
-  auto device = parse_device_name(name);
   if (device && device->kind == DeviceKind::console) {
     con_.set_utf8(console_.utf8());
     // MARQUIL_BAUD sets a pace of the user's in place of 38400 baud. A word

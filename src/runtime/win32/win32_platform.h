@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "runtime/device_name.h"
 #include "runtime/platform.h"
 #include "runtime/win32/console.h"
 #include "runtime/win32/system_console.h"
@@ -55,7 +57,7 @@ class Win32Platform final : public Platform {
     bool console = false;  // the console's screen or input
   };
   OpenResult open_standard(int index, bool reading);
-  OpenResult open_named(std::string_view name, bool reading);
+  OpenResult open_named(std::string_view name, const std::optional<Device>& device, bool reading);
   // A handle number for the handle, which is then checked, and emptied when
   // it is a disk file opened for writing.
   OpenResult finish_open(int number, bool reading, bool standard);
