@@ -103,50 +103,47 @@ expect_eq "$RC" 0 "MARQUIL_BAUD=fast: the exit status"
 wait_for_screen "marquil: MARQUIL_BAUD='fast' is not a baud rate, so it is ignored" 10
 release_run fast
 
-# A key ends the run midway and stays queued.
-start_run key ./look key bin\\marquil.exe long.txt CON 100 /F
-wait_for_ticker
-tmx send-keys -t t x
-wait_for_run key 30
-expect_eq "$(code key)" 0 "a key: the exit status"
-expect_not_finished "a key"
-expect_console_kept key "a key"
-[[ $(tr -d '\r' < "$WORK/key.state2") == *" keys 1" ]] || fail "a key: not queued after the run: $(cat "$WORK/key.state2")"
-expect_settings_kept key "a key"
-release_run key
+# key_ends ID WHAT KEYS PROGRAM ARGS...: a key ends the run midway with exit
+# status 0, with KEYS key presses queued after it.
+key_ends() {
+  local id=$1 what=$2 keys=$3
+  shift 3
+  start_run "$id" ./look "$id" "$@"
+  wait_for_ticker
+  tmx send-keys -t t x
+  wait_for_run "$id" 30
+  expect_eq "$(code "$id")" 0 "$what: the exit status"
+  expect_not_finished "$what"
+  expect_console_kept "$id" "$what"
+  [[ $(tr -d '\r' < "$WORK/$id.state2") == *" keys $keys" ]] ||
+    fail "$what: not $keys keys queued after the run: $(cat "$WORK/$id.state2")"
+  expect_settings_kept "$id" "$what"
+  release_run "$id"
+}
 
-# Ctrl-C ends it with 255.
-start_run ctrl-c ./win bin\\marquil.exe long.txt CON 100 /F
-wait_for_ticker
-tmx send-keys -t t C-c
-wait_for_run ctrl-c 30
-expect_eq "$RC" 255 "Ctrl-C: the exit status"
-expect_not_finished "Ctrl-C"
-expect_settings_kept ctrl-c "Ctrl-C"
-release_run ctrl-c
+# ctrl_c_ends ID WHAT STATUS PROGRAM ARGS...: Ctrl-C ends the run midway.
+ctrl_c_ends() {
+  local id=$1 what=$2 status=$3
+  shift 3
+  start_run "$id" ./win "$@"
+  wait_for_ticker
+  tmx send-keys -t t C-c
+  wait_for_run "$id" 30
+  expect_eq "$RC" "$status" "$what: the exit status"
+  expect_not_finished "$what"
+  expect_settings_kept "$id" "$what"
+  release_run "$id"
+}
 
-# marqplay: a key ends the playback and is taken; Ctrl-C ends it as
-# Windows' own handler does.
+# MARQUIL: the key stays queued; Ctrl-C ends the run with 255.
+key_ends key "a key" 1 bin\\marquil.exe long.txt CON 100 /F
+ctrl_c_ends ctrl-c "Ctrl-C" 255 bin\\marquil.exe long.txt CON 100 /F
+
+# marqplay: the key is taken; Ctrl-C ends the playback as Windows' own
+# handler does.
 (cd "$WORK" && setsid -w ./win bin\\marquil.exe long.txt long.ans 0 /F > /dev/null < /dev/null)
-start_run play ./look play bin\\marqplay.exe -b 9600 long.ans
-wait_for_ticker
-tmx send-keys -t t x
-wait_for_run play 30
-expect_eq "$(code play)" 0 "marqplay, a key: the exit status"
-expect_not_finished "marqplay, a key"
-expect_console_kept play "marqplay, a key"
-[[ $(tr -d '\r' < "$WORK/play.state2") == *" keys 0" ]] || fail "marqplay, a key: still queued: $(cat "$WORK/play.state2")"
-expect_settings_kept play "marqplay, a key"
-release_run play
-
-start_run play-c ./win bin\\marqplay.exe -b 9600 long.ans
-wait_for_ticker
-tmx send-keys -t t C-c
-wait_for_run play-c 30
-expect_eq "$RC" 58 "marqplay, Ctrl-C: the exit status"
-expect_not_finished "marqplay, Ctrl-C"
-expect_settings_kept play-c "marqplay, Ctrl-C"
-release_run play-c
+key_ends play "marqplay, a key" 0 bin\\marqplay.exe -b 9600 long.ans
+ctrl_c_ends play-c "marqplay, Ctrl-C" 58 bin\\marqplay.exe -b 9600 long.ans
 
 # A report on CON: the console comes back too.
 start_run report ./look report bin\\marquil.exe missing.txt CON

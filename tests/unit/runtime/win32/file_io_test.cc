@@ -1,14 +1,12 @@
-// marqplay's files on Windows, in a folder of the test's own under the
-// system's temporary folder.
+// marqplay's files on Windows, in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "runtime/win32/file_io.h"
-#include "runtime/win32/wide.h"
 #include "support/memory_input.h"
+#include "unit/runtime/win32/temp_folder.h"
 
 namespace marquil::test {
 namespace {
@@ -46,32 +44,14 @@ TEST(ErrnoForError, WindowsErrorsAsTheCRuntimeNamesThem) {
   for (const Case& c : cases) EXPECT_EQ(rt::errno_for_error(c.error), c.errno_value) << c.error;
 }
 
-class Win32FileIo : public ::testing::Test {
+class Win32FileIo : public TempFolder {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("marqplay-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string name(const std::string& utf8) const { return rt::utf16_to_utf8(dir.wstring()) + "\\" + utf8; }
-  fs::path path(const std::string& utf8) const { return dir / rt::utf8_to_utf16(utf8); }
-  void write_file(const std::string& utf8, const std::string& bytes) const {
-    std::ofstream(path(utf8), std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& utf8) const {
-    std::ifstream in(path(utf8), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static std::string read_all(rt::ByteInput& in) {
     std::string bytes;
     char buffer[5];
     for (rt::BytesRead r; (r = in.read(buffer, sizeof buffer)).count > 0;) bytes.append(buffer, r.count);
     return bytes;
   }
-
-  fs::path dir;
 };
 
 TEST_F(Win32FileIo, AFileHasItsSizeAndIsReadFromAnyOffset) {

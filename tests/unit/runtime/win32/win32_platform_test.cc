@@ -1,39 +1,24 @@
-// The Windows platform's files, in a folder of the test's own under the
-// system's temporary folder.
+// The Windows platform's files, in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "runtime/win32/wide.h"
 #include "runtime/win32/win32_platform.h"
+#include "unit/runtime/win32/temp_folder.h"
 
 namespace marquil::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Win32Files : public ::testing::Test {
+class Win32Files : public TempFolder {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("marquil-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    TempFolder::SetUp();
     platform.start();
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  // The UTF-8 name of a file in the folder, as a command line gives it.
-  std::string name(const std::string& utf8) const { return rt::utf16_to_utf8(dir.wstring()) + "\\" + utf8; }
-  fs::path path(const std::string& utf8) const { return dir / rt::utf8_to_utf16(utf8); }
-  void write_file(const std::string& utf8, const std::string& bytes) const {
-    std::ofstream(path(utf8), std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& utf8) const {
-    std::ifstream in(path(utf8), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   std::string read_all(int handle) {
     std::string bytes;
     char buffer[7];
@@ -45,7 +30,6 @@ class Win32Files : public ::testing::Test {
     }
   }
 
-  fs::path dir;
   rt::Win32Platform platform;
 };
 
