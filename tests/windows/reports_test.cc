@@ -30,6 +30,11 @@ TEST_P(WindowsReports, OpeningsThatFailGiveTheirReport) {
   };
   const Case cases[] = {
       {{"missing.txt", "out.ans"}, 2, "File not found"},
+      {{"Gr\xC3\xBC\xC3\x9F"
+        "e.txt",
+        "out.ans"},
+       2,
+       "File not found"},  // shown as typed, in UTF-8
       {{"nodir\\in.txt", "out.ans"}, 2, "Path not found"},
       {{"in.txt", "nodir/out.ans"}, 3, "Path not found"},
       {{"sub", "out.ans"}, 2, "File access denied"},
@@ -61,6 +66,25 @@ TEST_P(WindowsReports, OpeningsThatFailGiveTheirReport) {
   }
   EXPECT_EQ(dir.read("in.txt"), "Do not lose me");
   EXPECT_EQ(dir.read("readonly.ans"), "keep");
+}
+
+// An argument that holds a space is one argument on Windows too, and is
+// refused as the Linux build refuses it, before anything is opened.
+TEST_P(WindowsReports, AnArgumentHoldingASpaceIsRefused) {
+  write_both("chapter 1.txt", "Do not lose me");
+  write_both("1.txt", "keep");
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"chapter 1.txt", "out.ans"}, {"1.txt", "chapter 1.txt"}, {"1.txt", "out.ans", "4 /F"}}) {
+    SCOPED_TRACE(words[0] + " " + words[1]);
+    RunResult windows = run(words);
+    RunResult linux = run_linux(words);
+    EXPECT_EQ(windows.exit_code, 1);
+    EXPECT_EQ(windows.out, "");
+    EXPECT_EQ(windows.err, linux.err);
+    EXPECT_FALSE(fs::exists(dir.file("out.ans")));
+    EXPECT_EQ(dir.read("chapter 1.txt"), "Do not lose me");
+    EXPECT_EQ(dir.read("1.txt"), "keep");
+  }
 }
 
 // The lines of a mingw-w64 tool's output.
