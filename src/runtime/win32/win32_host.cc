@@ -37,12 +37,13 @@ class ConsoleKeyboard final : public Keyboard {
 }  // namespace
 
 // A standard stream. On the console every write is one piece that no
-// control event's farewell breaks into, and a console that would show the
-// escape sequences as text is refused before anything is written.
+// control event's farewell breaks into, and a console that would show
+// escape sequences as text is refused at the first write that holds one,
+// before any of it is written: plain text (the help, a SAUCE listing) it
+// shows as well as any other.
 class Win32Host::ConsoleOutput final : public ByteOutput {
  public:
-  // Messages are plain text, which any console shows: they need no escape
-  // sequences.
+  // Messages are plain text and need no escape sequences.
   ConsoleOutput(DWORD which, Console& console, bool escapes)
       : file_(GetStdHandle(which), false),
         console_(console),
@@ -51,7 +52,7 @@ class Win32Host::ConsoleOutput final : public ByteOutput {
 
   int write(std::string_view bytes) override {
     if (!on_console_) return file_.write(bytes);
-    if (escapes_ && !console_.shows_escapes()) {
+    if (escapes_ && !console_.shows_escapes() && bytes.find('\x1b') != std::string_view::npos) {
       HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
       if (err != nullptr && err != INVALID_HANDLE_VALUE) write_all(err, no_escapes.data(), no_escapes.size());
       console_.restore();
