@@ -12,6 +12,7 @@
 #include "runtime/win32/device_path.h"
 #include "runtime/win32/error_map.h"
 #include "runtime/win32/wide.h"
+#include "runtime/words.h"
 
 namespace marquil::rt {
 
@@ -78,6 +79,7 @@ void Win32Platform::start() {
   crash_console = &console_;
   SetUnhandledExceptionFilter(on_crash);
   input_flag_ = console_.input_flag();
+  require_escapes();
 }
 
 int Win32Platform::add_handle(HANDLE h) {
@@ -167,8 +169,15 @@ OpenResult Win32Platform::open_read(std::string_view name) {
   return open_named(name, parse_device_name(name), true);
 }
 
+// A console that shows escape sequences as text cannot show the stream.
+// OUTFILE is always word 2; when it is the console, the run ends before
+// anything is written, the echo of the command line included.
 void Win32Platform::require_escapes() {
-  if (console_.shows_escapes()) return;
+  if (!console_.attached() || console_.shows_escapes()) return;
+  const std::string_view outfile = word(command_line_, 2);
+  const std::optional<Device> device = parse_device_name(outfile);
+  const bool on_console = (device && device->kind == DeviceKind::console) || (outfile == "-" && slot(1).console);
+  if (!on_console) return;
   if (valid(slot(2).handle)) write(2, no_escapes.data(), no_escapes.size());
   exit_process(1);
 }
@@ -181,7 +190,6 @@ OpenResult Win32Platform::open_write(std::string_view name) {
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   output_feeds_reader_ = name == "-" && GetFileType(slot(1).handle) == FILE_TYPE_PIPE;
-  if (slot(r.handle).console) require_escapes();
   // NUL by its name is always Windows' null device.
   r.discards = device && device->kind == DeviceKind::null;
   // Only the device name CON gets glyphs and pacing.

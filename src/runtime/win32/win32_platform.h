@@ -21,7 +21,8 @@ class Win32Platform final : public Platform {
  public:
   Win32Platform();
   // Takes the standard handles, sets the console up and installs its
-  // control handler. Call once.
+  // control handler; refuses a console that cannot show the stream. Call
+  // once.
   void start();
 
   OpenResult open_read(std::string_view name) override;
@@ -64,8 +65,8 @@ class Win32Platform final : public Platform {
   int add_handle(HANDLE h);
   const Slot& slot(int handle) const;
   bool being_read(const FileId& id) const;
-  // A console that shows escape sequences as text cannot show the stream:
-  // one line says so, and the run ends with 1.
+  // When OUTFILE is a console that shows escape sequences as text, one line
+  // says so, and the run ends with 1.
   void require_escapes();
 
   std::string program_name_ = "marquil";  // for its notes: the .exe's name without its folder and ending
