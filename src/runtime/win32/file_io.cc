@@ -15,28 +15,6 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 bool valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
-// A disk file, by its volume and its number there.
-struct FileId {
-  DWORD volume, high, low;
-  bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> identify(HANDLE h) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!valid(h) || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-// A file by name, looked at without being read or written.
-std::optional<FileId> identify(const std::string& name, DWORD standard) {
-  if (name == "-") return identify(GetStdHandle(standard));
-  HANDLE h = CreateFileW(utf8_to_utf16(name).c_str(), 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
-  std::optional<FileId> id = identify(h);
-  if (valid(h)) CloseHandle(h);
-  return id;
-}
-
 // Windows refuses to open a directory as a file with "access denied"; the
 // reason to give is that it is a directory.
 bool is_directory(const std::wstring& path) {
@@ -45,6 +23,12 @@ bool is_directory(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::optional<FileId> identify(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!valid(h) || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
 
 int errno_for_error(unsigned long error) {
   switch (error) {
@@ -210,9 +194,23 @@ Opened<FileOutput> create_output(const std::string& name) {
   return {std::make_unique<FileOutput>(h, true), 0};
 }
 
+namespace {
+
+// A file by name, looked at without being read or written.
+std::optional<FileId> identify_name(const std::string& name, DWORD standard) {
+  if (name == "-") return identify(GetStdHandle(standard));
+  HANDLE h = CreateFileW(utf8_to_utf16(name).c_str(), 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  std::optional<FileId> id = identify(h);
+  if (valid(h)) CloseHandle(h);
+  return id;
+}
+
+}  // namespace
+
 bool same_file(const std::string& output, const std::string& input) {
-  std::optional<FileId> out = identify(output, STD_OUTPUT_HANDLE);
-  return out && out == identify(input, STD_INPUT_HANDLE);
+  std::optional<FileId> out = identify_name(output, STD_OUTPUT_HANDLE);
+  return out && out == identify_name(input, STD_INPUT_HANDLE);
 }
 
 }  // namespace marquil::rt

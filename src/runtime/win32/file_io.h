@@ -69,6 +69,15 @@ Opened<FileInput> spool_input(ByteInput& input);
 // Creates or empties a file for writing, or takes standard output for "-".
 Opened<FileOutput> create_output(const std::string& name);
 
+// A disk file, by its volume and its number there: the same for every name
+// and every link it has.
+struct FileId {
+  DWORD volume, high, low;
+  bool operator==(const FileId&) const = default;
+};
+// None for anything that is not a disk file.
+std::optional<FileId> identify(HANDLE handle);
+
 // True when the output name and the input name are the same disk file
 // ("-": standard output for the one, standard input for the other).
 bool same_file(const std::string& output, const std::string& input);

@@ -100,10 +100,8 @@ const Win32Platform::Slot& Win32Platform::slot(int handle) const {
   return slots_[static_cast<std::size_t>(handle)];
 }
 
-bool Win32Platform::being_read(const FileId& id) const {
-  return std::any_of(reading_.begin(), reading_.end(), [&](const FileId& f) {
-    return f.volume == id.volume && f.index_high == id.index_high && f.index_low == id.index_low;
-  });
+bool Win32Platform::being_read(const FileId& file) const {
+  return std::any_of(reading_.begin(), reading_.end(), [&](const Reading& r) { return r.file == file; });
 }
 
 OpenResult Win32Platform::open_standard(int index, bool reading) {
@@ -114,16 +112,13 @@ OpenResult Win32Platform::open_standard(int index, bool reading) {
 OpenResult Win32Platform::finish_open(int number, bool reading, bool standard) {
   HANDLE h = slot(number).handle;
   const bool disk = is_disk(h);
-  std::optional<FileId> id;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (disk && GetFileInformationByHandle(h, &info))
-    id = FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, number};
+  const std::optional<FileId> id = identify(h);
   auto give_up = [&](std::uint16_t result) {
     if (!standard) close(number);
     return refuse(result);
   };
   if (reading) {
-    if (id) reading_.push_back(*id);
+    if (id) reading_.push_back({*id, number});
     return {number, 0, !disk};
   }
   // A file written while it is read would lose the input, or feed the
@@ -239,7 +234,7 @@ std::uint16_t Win32Platform::write(int handle, const char* data, std::size_t siz
 }
 
 std::uint16_t Win32Platform::close(int handle) {
-  std::erase_if(reading_, [&](const FileId& f) { return f.handle == handle; });
+  std::erase_if(reading_, [&](const Reading& r) { return r.handle == handle; });
   if (handle == screen_) console_.act_on_break();
   if (handle <= 2) return 0;  // the standard handles stay open
   if (con_.owns(handle)) {

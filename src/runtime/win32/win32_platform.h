@@ -12,6 +12,7 @@
 #include "runtime/device_name.h"
 #include "runtime/platform.h"
 #include "runtime/win32/console.h"
+#include "runtime/win32/file_io.h"
 #include "runtime/win32/system_console.h"
 #include "runtime/win32/system_line.h"
 
@@ -47,10 +48,8 @@ class Win32Platform final : public Platform {
   [[noreturn]] void exit_process(int code) override;
 
  private:
-  // A disk file, by its volume and its number there.
-  struct FileId {
-    DWORD volume;
-    DWORD index_high, index_low;
+  struct Reading {
+    FileId file;
     int handle;
   };
   struct Slot {
@@ -64,7 +63,7 @@ class Win32Platform final : public Platform {
   OpenResult finish_open(int number, bool reading, bool standard);
   int add_handle(HANDLE h);
   const Slot& slot(int handle) const;
-  bool being_read(const FileId& id) const;
+  bool being_read(const FileId& file) const;
   // When OUTFILE is a console that shows escape sequences as text, one line
   // says so, and the run ends with 1.
   void require_escapes();
@@ -72,9 +71,9 @@ class Win32Platform final : public Platform {
   std::string program_name_ = "marquil";  // for its notes: the .exe's name without its folder and ending
   std::vector<std::string> arguments_;
   std::string command_line_;
-  std::vector<Slot> slots_;      // by the program's handle number; 0 to 2 are the standard handles
-  std::vector<FileId> reading_;  // disk files open for reading
-  int screen_ = -1;              // the screen stream's handle
+  std::vector<Slot> slots_;       // by the program's handle number; 0 to 2 are the standard handles
+  std::vector<Reading> reading_;  // disk files open for reading
+  int screen_ = -1;               // the screen stream's handle
   bool output_feeds_reader_ = false;
   SystemConsole system_console_;
   Console console_{system_console_};
