@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds MARQUIL for 64-bit Windows with Debian's mingw-w64 and packs it:
 # marquil-<version>-windows-x86_64.zip holds marquil.exe, marq286.exe and
-# marqplay.exe (once it builds for Windows), statically linked, and
-# README.txt, the manual pages as plain text with CRLF line ends.
+# marqplay.exe, statically linked, and README.txt, the manual pages as
+# plain text with CRLF line ends.
 #
 # Usage: scripts/windows.sh [BUILD_DIR]   (default build/windows-release)
 # The zip is made in BUILD_DIR, and its path is the one line printed.
