@@ -1,6 +1,6 @@
 #include "runtime/posix/posix_host.h"
 
-#include "runtime/posix/held_note.h"
+#include "runtime/held_note.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 
