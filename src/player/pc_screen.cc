@@ -139,22 +139,32 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x80 * ones;
   std::uint64_t word;
   std::memcpy(&word, p, 8);
+  // A stream that repeats a few sequences mostly repeats their order too:
+  // first the one that came after the last one the last time.
+  if (const Known& next = known_[known_[last_known_].next]; (word & next.mask) == next.bytes) {
+    last_known_ = known_[last_known_].next;
+    return &next.sequence;
+  }
   // The first byte from the third on that could end a sequence (64 and
   // up), its size if it does, and its bytes: the key of the table.
   const std::uint64_t enders = ((((word & ~high) + 0x40 * ones) | word) & high) & ~std::uint64_t{0xFFFF};
-  if (enders != 0) {
-    const auto size = static_cast<unsigned>(std::countr_zero(enders)) / 8 + 1;
-    const std::uint64_t key = size == 8 ? word : word & ((std::uint64_t{1} << (8 * size)) - 1);
-    Known& k = known_[(key * 0x9E3779B97F4A7C15ull) >> (64 - known_bits)];
-    if (k.bytes == key) return &k.sequence;
-    if (read_sequence(p, k.sequence) && k.sequence.size == size) {
-      k.bytes = key;
-      return &k.sequence;
+  if (enders == 0) return read_sequence(p, read_) ? &read_ : nullptr;
+  const auto size = static_cast<unsigned>(std::countr_zero(enders)) / 8 + 1;
+  const std::uint64_t mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+  const std::uint64_t key = word & mask;
+  const auto at = static_cast<std::uint8_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - known_bits));
+  Known& k = known_[at];
+  if (k.bytes != key) {
+    if (!read_sequence(p, k.sequence) || k.sequence.size != size) {
+      k.bytes = 0;
+      return nullptr;
     }
-    k.bytes = 0;
-    return nullptr;
+    k.bytes = key;
+    k.mask = mask;
   }
-  return read_sequence(p, read_) ? &read_ : nullptr;
+  known_[last_known_].next = at;
+  last_known_ = at;
+  return &k.sequence;
 }
 
 bool PcScreen::read_sequence(const char* p, Passing& s) const {
@@ -312,7 +322,7 @@ std::string PcScreen::colours() const {
 
 PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
   out_ = &out;
-  read_at_ = nullptr;
+  read_at_ = stopped_at_ = nullptr;
   const Tables& t = tables();
   const char* const begin = in.data();
   const char* const end = begin + in.size();
@@ -334,7 +344,9 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
         text_byte_or_cell(b);
         ++p;
       }
-    } else if (const Passing* sgr = end - p >= pass_room ? read_passing(p) : nullptr;
+    } else if (const Passing* sgr = p == stopped_at_       ? stopped_
+                                    : end - p >= pass_room ? read_passing(p)
+                                                           : nullptr;
                sgr != nullptr && sgr->kind == Passing::Kind::colours) {
       // The most common sequence that does not pass: the colours, which
       // the next cell writes.
@@ -368,7 +380,11 @@ const char* PcScreen::pass(const char* p, const char* end) {
     const auto b = static_cast<unsigned char>(*p);
     if (b == esc) {
       const Passing* sequence = end - p >= pass_room ? read_passing(p) : nullptr;
-      if (sequence == nullptr || !follow_passing(*sequence, row, col)) break;
+      if (sequence == nullptr || !follow_passing(*sequence, row, col)) {
+        stopped_at_ = p;
+        stopped_ = sequence;
+        break;
+      }
       p += sequence->size;
       continue;
     }

@@ -274,16 +274,21 @@ class PcScreen {
   // pass is not read twice; only within one call of convert().
   const char* read_at_ = nullptr;
   const char* read_end_ = nullptr;
+  // The same for the sequence at which pass() stopped.
+  const char* stopped_at_ = nullptr;
+  const Passing* stopped_ = nullptr;
 
   // The sequences of eight bytes at most that read_passing() has read, by
   // their bytes (0 for none: every sequence starts with ESC), in a table
   // indexed by a hash of them, the last one read kept at each place.
   struct Known {
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0, mask = ~std::uint64_t{0};
     Passing sequence;
+    std::uint8_t next = 0;  // the place of the one read after it the last time
   };
   static constexpr unsigned known_bits = 5;
   Known known_[1u << known_bits];
+  unsigned last_known_ = 0;
   Passing read_;  // a longer one
 
   std::string* out_ = nullptr;  // where convert() is writing
