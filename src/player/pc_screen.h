@@ -20,6 +20,10 @@
 //   screen.end_file(out);                // after each file
 //   screen.close(out);                   // the terminal put back
 //
+// screen_farewell() is the text that close() ends with, for a signal's way
+// out; after a stop and a resume, resume() sets the terminal up again
+// where the art was (colours() is the colours alone).
+//
 // So a caller that paces the stream counts step.used, the bytes as they
 // were recorded, at each speed in turn; one that writes the terminal's
 // bytes together with their speeds takes each speed from the place in
@@ -68,7 +72,9 @@
 // terminal takes as controls) as '?'.
 //
 // A terminal smaller than the screen shows it clipped: what falls outside
-// is not written, and rows that scroll in from below it stay blank.
+// is not written, and rows that scroll in from below it stay blank. On one
+// known to be wider, what insert character pushes past the screen's last
+// column is erased, and what delete character pulls in from there blanked.
 #pragma once
 
 #include <cstddef>
