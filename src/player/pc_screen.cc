@@ -536,6 +536,9 @@ void PcScreen::put_cell(std::string_view glyph, bool narrow) {
     }
   }
   advance(1);
+  // After a character the terminal may have shown wider, the cursor is put
+  // back where the PC has it.
+  if (!term_known_ && cursor_visible()) sync_cursor();
 }
 
 void PcScreen::advance(unsigned cells) {
@@ -838,8 +841,11 @@ void PcScreen::edit(unsigned char f, unsigned count) {
   sync_pen();
   append_sequence(count, static_cast<char>(f), *out_);
   // Terminals differ in where insert and delete line leave the cursor's
-  // column.
-  if (lines && term_col_ != 1) term_known_ = false;
+  // column: it is put back.
+  if (lines && term_col_ != 1) {
+    term_known_ = false;
+    if (cursor_visible()) sync_cursor();
+  }
   if (lines || !wider_) return;
   // The terminal's row goes on past the screen's last column: what insert
   // character pushed there is erased, and what delete character pulled in

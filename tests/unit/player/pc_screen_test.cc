@@ -223,6 +223,14 @@ TEST(PcScreen, KnowsWhenTheCursorIsAtALineStart) {
 // On a terminal wider than the screen, what insert character pushes past
 // the screen's edge is erased, and what delete character pulls in from
 // past it is blanked; the cursor goes back where it was.
+// Terminals differ in the column where insert and delete line leave the
+// cursor: it is put back where the PC has it.
+TEST(PcScreen, InsertAndDeleteLinePutTheCursorBack) {
+  Model run;
+  EXPECT_EQ(run.feed("ab\x1b[L\b"), "\x1b[0;37;40mab\x1b[1L\x1b[1;3H\b");
+  EXPECT_EQ(run.feed("\r\x1b[2M"), "\r\x1b[2M");
+}
+
 TEST(PcScreen, InsertAndDeleteCharacterKeepToTheScreenOnAWiderTerminal) {
   ScreenSettings s;
   s.view_columns = 84;
