@@ -1,6 +1,7 @@
 #include "player/pc_pen.h"
 
 #include <array>
+#include <cstring>
 
 namespace marquil::player {
 
@@ -11,13 +12,12 @@ const std::uint32_t vga_colours[16] = {
 
 namespace {
 
-// The whole sequence for every rendition, in both palettes, made once:
-// [palette][blink][fg][bg].
-struct SgrTexts {
-  std::string text[2][2][16][16];
+// The whole sequence for every rendition code, in both palettes, made once.
+struct SgrTable {
+  SgrText text[2][512];  // [0] vga, [1] terminal
 
-  SgrTexts() {
-    std::array<std::string, 16> fg[2], bg[2];  // [0] vga, [1] terminal
+  SgrTable() {
+    std::array<std::string, 16> fg[2], bg[2];
     for (unsigned c = 0; c < 16; ++c) {
       std::uint32_t rgb = vga_colours[c];
       std::string parts =
@@ -28,32 +28,46 @@ struct SgrTexts {
       bg[1][c] = std::to_string(c < 8 ? 40 + c : 100 + c - 8);
     }
     for (int p = 0; p < 2; ++p) {
-      for (int blink = 0; blink < 2; ++blink) {
-        for (int f = 0; f < 16; ++f) {
-          for (int b = 0; b < 16; ++b) {
-            text[p][blink][f][b] = "\x1b[0;" + fg[p][f] + ';' + bg[p][b] + (blink ? ";5m" : "m");
-          }
-        }
+      for (unsigned code = 0; code < 512; ++code) {
+        const unsigned f = code % 16, b = code / 16 % 16;
+        const std::string s = "\x1b[0;" + fg[p][f] + ';' + bg[p][b] + (code >= 256 ? ";5m" : "m");
+        std::memcpy(text[p][code].bytes, s.data(), s.size());
+        text[p][code].size = static_cast<std::uint8_t>(s.size());
       }
     }
   }
 };
 
-const SgrTexts& sgr_texts() {
-  static const SgrTexts texts;
-  return texts;
+}  // namespace
+
+const SgrText* sgr_texts(Palette palette) {
+  static const SgrTable table;
+  return table.text[palette == Palette::vga ? 0 : 1];
 }
 
-}  // namespace
+PcPen::Change PcPen::change(const std::uint16_t* params, std::size_t count) {
+  // A bit that a code sets comes out the same from a pen with every bit
+  // clear and from one with every bit set; one it leaves alone comes out
+  // as it went in.
+  PcPen clear, set;
+  clear.bits_ = 0;
+  set.bits_ = all_bits;
+  clear.apply(params, count);
+  set.apply(params, count);
+  return Change{static_cast<std::uint16_t>(set.bits_ & ~clear.bits_), clear.bits_};
+}
 
 void PcPen::apply(const std::uint16_t* params, std::size_t count) {
   if (count == 0) count = 1;  // ESC "[m" is ESC "[0m"; params[0] is 0 then
+  const auto set_bit = [this](std::uint16_t bit, bool on) {
+    bits_ = static_cast<std::uint16_t>(on ? bits_ | bit : bits_ & ~bit);
+  };
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned p = params[i];
     if (p >= 30 && p <= 37) {
-      fg_ = static_cast<std::uint8_t>(p - 30);
+      bits_ = static_cast<std::uint16_t>((bits_ & ~7u) | (p - 30));
     } else if (p >= 40 && p <= 47) {
-      bg_ = static_cast<std::uint8_t>(p - 40);
+      bits_ = static_cast<std::uint16_t>((bits_ & ~(7u << bg_shift)) | (p - 40) << bg_shift);
     } else if (p == 38 || p == 48) {
       // An indexed or 24-bit colour that the PC cannot show: it and its
       // arguments are passed over.
@@ -61,37 +75,29 @@ void PcPen::apply(const std::uint16_t* params, std::size_t count) {
     } else {
       switch (p) {
         case 0:
-          *this = PcPen();
+          bits_ = initial;
           break;
         case 1:
-          bright_ = true;
+        case 22:
+          set_bit(bright_bit, p == 1);
           break;
         case 5:
-          blink_ = true;
+        case 25:
+          set_bit(blink_bit, p == 5);
           break;
         case 7:
-          reverse_ = true;
+        case 27:
+          set_bit(reverse_bit, p == 7);
           break;
         case 8:
-          conceal_ = true;
-          break;
-        case 22:
-          bright_ = false;
-          break;
-        case 25:
-          blink_ = false;
-          break;
-        case 27:
-          reverse_ = false;
-          break;
         case 28:
-          conceal_ = false;
+          set_bit(conceal_bit, p == 8);
           break;
         case 39:
-          fg_ = 7;
+          bits_ = static_cast<std::uint16_t>(bits_ | 7u);
           break;
         case 49:
-          bg_ = 0;
+          bits_ = static_cast<std::uint16_t>(bits_ & ~(7u << bg_shift));
           break;
         default:
           break;
@@ -103,18 +109,25 @@ void PcPen::apply(const std::uint16_t* params, std::size_t count) {
 Rendition PcPen::rendition(bool ice) const {
   // The attribute byte: reverse swaps the two colours, and the bright and
   // blink bits stay where they are, with the foreground and the background.
-  std::uint8_t fg = reverse_ ? bg_ : fg_;
-  std::uint8_t bg = reverse_ ? fg_ : bg_;
+  const unsigned fg = bits_ & 7, bg = bits_ >> bg_shift & 7;
+  const bool reverse = (bits_ & reverse_bit) != 0, blink = (bits_ & blink_bit) != 0;
   Rendition r;
-  r.fg = static_cast<std::uint8_t>(fg + (bright_ ? 8 : 0));
-  r.bg = static_cast<std::uint8_t>(bg + (ice && blink_ ? 8 : 0));
-  r.blink = blink_ && !ice;
-  if (conceal_) r.fg = r.bg;
+  r.fg = static_cast<std::uint8_t>((reverse ? bg : fg) + ((bits_ & bright_bit) ? 8 : 0));
+  r.bg = static_cast<std::uint8_t>((reverse ? fg : bg) + (ice && blink ? 8 : 0));
+  r.blink = blink && !ice;
+  if (bits_ & conceal_bit) r.fg = r.bg;
   return r;
 }
 
+PcPen PcPen::in_state(unsigned state) {
+  PcPen pen;
+  pen.bits_ = static_cast<std::uint16_t>(state & all_bits);
+  return pen;
+}
+
 void append_sgr(Rendition r, Palette palette, std::string& out) {
-  out += sgr_texts().text[palette == Palette::vga ? 0 : 1][r.blink ? 1 : 0][r.fg & 15][r.bg & 15];
+  const SgrText& t = sgr_texts(palette)[rendition_code(r)];
+  out.append(t.bytes, t.size);
 }
 
 }  // namespace marquil::player

@@ -30,21 +30,54 @@ struct Rendition {
 // The colour state that SGR sets, as the PC's ANSI driver keeps it.
 class PcPen {
  public:
+  // What an SGR sequence does to a pen, whatever state it is in: each code
+  // sets a part of the state or leaves it alone, so a whole sequence keeps
+  // some of the pen's bits and sets the others. Worked out once for a
+  // sequence that comes again and again, it is applied in one step.
+  struct Change {
+    std::uint16_t keep = 0xFFFF, set = 0;
+  };
+  static Change change(const std::uint16_t* params, std::size_t count);
+
   // Applies one SGR sequence's parameters, each already a number (a missing
   // one is 0). Codes the PC did not know are ignored; 38 and 48 take their
   // arguments with them.
   void apply(const std::uint16_t* params, std::size_t count);
+  void apply(Change c) { bits_ = static_cast<std::uint16_t>((bits_ & c.keep) | c.set); }
   // What a cell written now shows, with iCE colour on or off.
   Rendition rendition(bool ice) const;
 
+  // The pen's whole state as a number below `states`, and a pen in a given
+  // one: for a table of what each state shows.
+  static constexpr unsigned states = 1024;
+  unsigned state() const { return bits_; }
+  static PcPen in_state(unsigned state);
+
  private:
-  std::uint8_t fg_ = 7, bg_ = 0;  // 0 to 7
-  bool bright_ = false, blink_ = false, reverse_ = false, conceal_ = false;
+  // The foreground in bits 0 to 2, the background in 3 to 5, then a bit
+  // for each of bright, blink, reverse and conceal.
+  static constexpr unsigned bg_shift = 3;
+  static constexpr std::uint16_t bright_bit = 1 << 6, blink_bit = 1 << 7, reverse_bit = 1 << 8, conceal_bit = 1 << 9;
+  static constexpr std::uint16_t all_bits = (1 << 10) - 1;
+  static constexpr std::uint16_t initial = 7;  // light grey on black
+
+  std::uint16_t bits_ = initial;
 };
 
 // Appends the SGR sequence that sets a terminal's pen to `r` from any state:
 // ESC "[0;" foreground ";" background [";5"] "m".
 void append_sgr(Rendition r, Palette palette, std::string& out);
+
+// A rendition as a number below 512: fg + 16 * bg + 256 * blink.
+constexpr unsigned rendition_code(Rendition r) { return (r.fg & 15u) + 16u * (r.bg & 15u) + (r.blink ? 256u : 0u); }
+// That sequence for each rendition code, with room after it, so that it
+// can be copied in one go of sgr_room bytes.
+constexpr std::size_t sgr_room = 48;
+struct SgrText {
+  char bytes[sgr_room];
+  std::uint8_t size;
+};
+const SgrText* sgr_texts(Palette palette);
 
 // The VGA colour of each of the 16, as 0xRRGGBB.
 extern const std::uint32_t vga_colours[16];
