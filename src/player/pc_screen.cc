@@ -4,6 +4,7 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/cp437.h"
 
@@ -129,28 +130,112 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
   return digit(5) < 10 ? nullptr : q + 5;
 }
 
+constexpr bool printable(unsigned char b) { return b - 0x20u < 0x5Fu; }
+
+// The top bit of each of the eight bytes of `word` that is not printable
+// ASCII: from 128 up, below 32 (adding 0x60 to its low seven bits does not
+// reach the top bit), or 127 (adding 1 does).
+constexpr std::uint64_t unprintable(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  const std::uint64_t low = word & 0x7F * ones;
+  return (word | ~(low + 0x60 * ones) | (low + ones)) & 0x80 * ones;
+}
+
+// The length of the run of printable ASCII at `p`, `limit` at most, looked
+// at eight bytes at a time while eight are left before `end`.
+[[gnu::always_inline]] inline std::size_t printable_run(const char* p, const char* end, std::size_t limit) {
+  const char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (const std::uint64_t others = unprintable(word); others != 0) {
+      const auto n = static_cast<std::size_t>(q - p) + static_cast<unsigned>(std::countr_zero(others)) / 8;
+      return std::min(n, limit);
+    }
+    q += 8;
+    if (static_cast<std::size_t>(q - p) >= limit) return limit;
+  }
+  while (q < end && static_cast<std::size_t>(q - p) < limit && printable(static_cast<unsigned char>(*q))) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+// What fast() writes, gathered on the stack and appended to the string a
+// few kilobytes at a time, as most of it comes a few bytes at a time. The
+// place to write at is the caller's, so that it stays in a register: each
+// call takes it and returns where the next write goes. There is always
+// `room` at it, for a few short writes; make_room() keeps it so.
+struct Gather {
+  static constexpr std::size_t room = 96;
+
+  explicit Gather(std::string& to) : out(to) {}
+  Gather(const Gather&) = delete;
+  Gather& operator=(const Gather&) = delete;
+
+  std::string& out;
+  char buffer[4096];  // left as it is: only what is written is read
+
+  // Appends what is gathered, up to `at`; returns the buffer's start.
+  char* drain(char* at) {
+    out.append(buffer, static_cast<std::size_t>(at - buffer));
+    return buffer;
+  }
+  // After the writes of one byte of input or one sequence, which are
+  // shorter than `room` but for add() of a long run.
+  [[gnu::always_inline]] char* make_room(char* at) { return at > buffer + sizeof buffer - room ? drain(at) : at; }
+  // The input's bytes from `from` to `to`, in an input that ends at `end`.
+  [[gnu::always_inline]] char* add(char* at, const char* from, const char* to, const char* end) {
+    const auto n = static_cast<std::size_t>(to - from);
+    // Most are few, and sixteen bytes are copied at once where the input
+    // has them.
+    if (n <= 16 && end - from >= 16) {
+      std::memcpy(at, from, 16);
+      return at + n;
+    }
+    return add_many(at, from, n);
+  }
+  char* add_many(char* at, const char* from, std::size_t n) {
+    if (n > sizeof buffer / 4) {
+      drain(at);
+      out.append(from, n);
+      return buffer;
+    }
+    if (n + room > static_cast<std::size_t>(buffer + sizeof buffer - at)) at = drain(at);
+    std::memcpy(at, from, n);
+    return at + n;
+  }
+  [[gnu::always_inline]] static char* add(char* at, const SgrText& sgr) {
+    std::memcpy(at, sgr.bytes, sgr_room);
+    return at + sgr.size;
+  }
+  // A glyph of one of the tables: its size in its fourth byte.
+  [[gnu::always_inline]] static char* add(char* at, const char (&glyph)[4]) {
+    std::memcpy(at, glyph, 4);
+    return at + glyph[3];
+  }
+};
+
 }  // namespace
 
 // ESC "[" [n0] [";" [n1]] and a final byte, with pass_room bytes from `p`
 // at least. A sequence of eight bytes or fewer is kept with its bytes, so
 // that the next time it comes (a stream repeats its few sequences over and
 // over) it is known by one comparison.
-[[gnu::always_inline]] inline const PcScreen::Passing* PcScreen::read_passing(const char* p) {
+[[gnu::always_inline]] inline const PcScreen::Known* PcScreen::read_passing(const char* p) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x80 * ones;
   std::uint64_t word;
   std::memcpy(&word, p, 8);
   // A stream that repeats a few sequences mostly repeats their order too:
-  // first the one that came after the last one the last time.
-  if (const Known& next = known_[known_[last_known_].next]; (word & next.mask) == next.bytes) {
-    last_known_ = known_[last_known_].next;
-    return &next.sequence;
+  // first the one that came after the last two the last time.
+  if (const unsigned guess = follows_[context_]; (word & known_[guess].mask) == known_[guess].bytes) {
+    context_ = (context_ << known_bits | guess) & (std::size(follows_) - 1);
+    return &known_[guess];
   }
   // The first byte from the third on that could end a sequence (64 and
   // up), its size if it does, and its bytes: the key of the table.
   const std::uint64_t enders = ((((word & ~high) + 0x40 * ones) | word) & high) & ~std::uint64_t{0xFFFF};
-  if (enders == 0) return read_sequence(p, read_) ? &read_ : nullptr;
+  if (enders == 0) return read_sequence(p, read_.sequence) ? &read_ : nullptr;
   const auto size = static_cast<unsigned>(std::countr_zero(enders)) / 8 + 1;
-  const std::uint64_t mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+  const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * size);
   const std::uint64_t key = word & mask;
   const auto at = static_cast<std::uint8_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - known_bits));
   Known& k = known_[at];
@@ -162,9 +247,9 @@ void append_sequence(unsigned n, char final_byte, std::string& out) {
     k.bytes = key;
     k.mask = mask;
   }
-  known_[last_known_].next = at;
-  last_known_ = at;
-  return &k.sequence;
+  follows_[context_] = at;
+  context_ = (context_ << known_bits | at) & (std::size(follows_) - 1);
+  return &k;
 }
 
 bool PcScreen::read_sequence(const char* p, Passing& s) const {
@@ -180,7 +265,7 @@ bool PcScreen::read_sequence(const char* p, Passing& s) const {
 }
 
 PcScreen::Passing PcScreen::classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const {
-  Passing s{final_byte, Passing::Kind::other, size, std::max(n0, 1u), std::max(n1, 1u)};
+  Passing s{final_byte, Passing::Kind::other, size, std::max(n0, 1u), std::max(n1, 1u), {}};
   switch (final_byte) {
     case 'H':
     case 'f':
@@ -200,11 +285,13 @@ PcScreen::Passing PcScreen::classify(char final_byte, bool two, std::uint8_t siz
     case 'K':
       if (!two && n0 <= 2) s.kind = Passing::Kind::erase;
       break;
-    case 'm':
+    case 'm': {
       s.kind = Passing::Kind::colours;
-      s.n0 = n0;
-      s.n1 = two ? n1 : Passing::none;
+      const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(n0, 65535u)),
+                                       static_cast<std::uint16_t>(std::min(n1, 65535u))};
+      s.change = PcPen::change(params, two ? 2 : 1);
       break;
+    }
     default:
       break;
   }
@@ -263,7 +350,9 @@ PcScreen::PcScreen(const ScreenSettings& s)
       text_(s.text),
       palette_(s.palette),
       ice_(s.ice),
-      current_(pen_.rendition(ice_)) {}
+      sgr_(sgr_texts(palette_)) {
+  set_ice(ice_);
+}
 
 void PcScreen::set_up(std::string& out) {
   out_ = &out;
@@ -283,7 +372,7 @@ void PcScreen::open(std::string& out) {
 
 void PcScreen::resume(std::string& out) {
   set_up(out);
-  shown_.reset();
+  shown_ = unknown;
   if (cursor_visible()) sync_cursor();
   sync_pen();
 }
@@ -296,7 +385,7 @@ void PcScreen::settle(std::string& out) {
 void PcScreen::close(std::string& out) {
   settle(out);
   out += screen_farewell(at_line_start());
-  shown_.reset();
+  shown_ = unknown;
 }
 
 void PcScreen::end_file(std::string& out) {
@@ -311,14 +400,12 @@ void PcScreen::end_file(std::string& out) {
 
 void PcScreen::set_ice(bool ice) {
   ice_ = ice;
-  current_ = pen_.rendition(ice_);
+  for (unsigned state = 0; state < PcPen::states; ++state)
+    shows_[state] = static_cast<std::uint16_t>(rendition_code(PcPen::in_state(state).rendition(ice_)));
+  current_ = shows_[pen_.state()];
 }
 
-std::string PcScreen::colours() const {
-  std::string out;
-  append_sgr(current_, palette_, out);
-  return out;
-}
+std::string PcScreen::colours() const { return std::string(sgr_[current_].bytes, sgr_[current_].size); }
 
 PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
   out_ = &out;
@@ -333,10 +420,8 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
       sequence_byte(static_cast<unsigned char>(*p++));
     } else if (held_size_ > 0) {
       utf8_byte(static_cast<unsigned char>(*p++));
-    } else if (const char* q = pass(p, end); q != p) {
-      out.append(p, static_cast<std::size_t>(q - p));
-      p = q;
-      continue;
+    } else if (p = fast(p, end); p == end) {
+      break;
     } else if (const auto b = static_cast<unsigned char>(*p); b != esc) {
       if (t.kind[b] == cell || (t.kind[b] == high && text_ != ScreenText::utf8)) {
         p = text_run(p, end);
@@ -344,17 +429,14 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
         text_byte_or_cell(b);
         ++p;
       }
-    } else if (const Passing* sgr = p == stopped_at_       ? stopped_
-                                    : end - p >= pass_room ? read_passing(p)
-                                                           : nullptr;
-               sgr != nullptr && sgr->kind == Passing::Kind::colours) {
-      // The most common sequence that does not pass: the colours, which
-      // the next cell writes.
-      const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(sgr->n0, 65535u)),
-                                       static_cast<std::uint16_t>(std::min(sgr->n1, 65535u))};
-      pen_.apply(params, sgr->n1 == Passing::none ? 1 : 2);
-      current_ = pen_.rendition(ice_);
-      p += sgr->size;
+    } else if (const Known* sgr = p == stopped_at_       ? stopped_
+                                  : end - p >= pass_room ? read_passing(p)
+                                                         : nullptr;
+               sgr != nullptr && sgr->sequence.kind == Passing::Kind::colours) {
+      // The colours, which the next cell writes.
+      pen_.apply(sgr->sequence.change);
+      current_ = shows_[pen_.state()];
+      p += sgr->sequence.size;
     } else if (const char* e = whole_sequence(p, end); e != p) {
       end_sequence(static_cast<unsigned char>(e[-1]), std::string_view(p, static_cast<std::size_t>(e - p)));
       p = e;
@@ -371,49 +453,101 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
   return {in.size(), std::nullopt};
 }
 
-const char* PcScreen::pass(const char* p, const char* end) {
-  if (!synced() || !cursor_visible() || !shown_ || *shown_ != current_) return p;
-  // The cursor, in registers. Both the model's and the terminal's: they
-  // stay the same here.
+const char* PcScreen::fast(const char* p, const char* end) {
+  if (!synced() || !cursor_visible()) return p;
+  const Tables& t = tables();
+  const char(*const glyphs)[4] = text_ == ScreenText::bytes ? t.bytes : t.cp437;
+  const bool utf8 = text_ == ScreenText::utf8;
+  // The state, in registers: what is written could be anywhere as far as
+  // the compiler knows. The cursor is both the model's and the terminal's.
+  const unsigned view_cols = view_cols_, view_rows = view_rows_;
   unsigned row = row_, col = col_;
+  PcPen pen = pen_;
+  std::uint16_t current = current_, shown = shown_;
+  const bool shortcuts = shortcuts_;
+  if (!shortcuts && shown != current) return p;
+  // The bytes from `from` to `p` go to the terminal as they are.
+  const char* from = p;
+  Gather out(*out_);
+  char* at = out.buffer;
   while (p < end) {
+    at = out.make_room(at);
     const auto b = static_cast<unsigned char>(*p);
-    if (b == esc) {
-      const Passing* sequence = end - p >= pass_room ? read_passing(p) : nullptr;
-      if (sequence == nullptr || !follow_passing(*sequence, row, col)) {
-        stopped_at_ = p;
-        stopped_ = sequence;
-        break;
-      }
-      p += sequence->size;
-      continue;
-    }
-    if (b >= 0x20 && b < 0x7F) {
+    if (printable(b)) {
       // Printable ASCII up to the column before the last the terminal
       // shows: the last wraps, or leaves the terminal's cursor behind.
-      const char* stop = p + std::min<std::ptrdiff_t>(end - p, view_cols_ - col);
-      const char* q = p;
-      while (q < stop && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x7F) ++q;
-      if (q == p) break;
-      col += static_cast<unsigned>(q - p);
-      p = q;
+      const std::size_t n = printable_run(p, end, view_cols - col);
+      if (n == 0) break;
+      if (shown != current) {
+        if (p != from) at = out.add(at, from, p, end);
+        from = p;
+        at = out.add(at, sgr_[current]);
+        shown = current;
+      }
+      col += static_cast<unsigned>(n);
+      p += n;
+      if (shortcuts && n == 1 && b == ' ' && p < end && *p == '\b') {
+        // A space and a backspace, again and again, as MARQUIL's steps
+        // pause: each pair leaves the cursor where it was.
+        constexpr std::uint64_t four_pairs = 0x0820082008200820ull;
+        --col;
+        ++p;
+        std::uint64_t word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), word == four_pairs)) p += 8;
+        while (end - p >= 2 && p[0] == ' ' && p[1] == '\b') p += 2;
+      }
       continue;
     }
+    if (b == esc) {
+      const Known* k = end - p >= pass_room ? read_passing(p) : nullptr;
+      if (shortcuts && k != nullptr && k->sequence.kind == Passing::Kind::colours) {
+        if (p != from) at = out.add(at, from, p, end);
+        pen.apply(k->sequence.change);
+        current = shows_[pen.state()];
+        from = p += k->sequence.size;
+        continue;
+      }
+      if (k == nullptr || shown != current || !follow_passing(k->sequence, row, col)) {
+        stopped_at_ = p;
+        stopped_ = k;
+        break;
+      }
+      p += k->sequence.size;
+      continue;
+    }
+    if (const Kind kind = t.kind[b]; shortcuts && (kind == cell || (kind == high && !utf8))) {
+      // A cell that is not ASCII: its glyph.
+      if (col >= view_cols) break;
+      if (p != from) at = out.add(at, from, p, end);
+      if (shown != current) {
+        at = out.add(at, sgr_[current]);
+        shown = current;
+      }
+      at = out.add(at, glyphs[b]);
+      ++col;
+      from = ++p;
+      continue;
+    }
+    if (shown != current) break;
     if (b == '\b') {
       if (col > 1) --col;
     } else if (b == '\r') {
       col = 1;
     } else if (b == '\n') {
       // A line feed at the start of a line that does not scroll.
-      if (col != 1 || row >= view_rows_) break;
+      if (col != 1 || row >= view_rows) break;
       ++row;
     } else if (b != '\a') {
       break;
     }
     ++p;
   }
+  out.drain(out.add(at, from, p, end));
   row_ = term_row_ = row;
   col_ = term_col_ = col;
+  pen_ = pen;
+  current_ = current;
+  shown_ = shown;
   return p;
 }
 
@@ -790,7 +924,7 @@ void PcScreen::end_sequence(unsigned char f, std::string_view raw) {
       break;
     case 'm':
       pen_.apply(params_, std::min(count_, max_params));
-      current_ = pen_.rendition(ice_);
+      current_ = shows_[pen_.state()];
       break;
     default:
       break;
@@ -879,8 +1013,8 @@ void PcScreen::sync_cursor() {
 }
 
 void PcScreen::sync_pen() {
-  if (shown_ && *shown_ == current_) return;
-  append_sgr(current_, palette_, *out_);
+  if (shown_ == current_) return;
+  out_->append(sgr_[current_].bytes, sgr_[current_].size);
   shown_ = current_;
 }
 

@@ -186,28 +186,39 @@ class PcScreen {
   void carriage_return();
   void line_feed();
 
-  // The bytes from `p` that pass as they are: those whose output would be
-  // themselves, with the terminal's cursor and colours already where the
-  // model has them. Most of a stream is such bytes. Returns where they
-  // stop.
-  const char* pass(const char* p, const char* end);
-  // The same for a cursor move or an edit: read, then followed from the
-  // cursor at `row`, `col`.
+  // The bytes from `p` that the terminal is given without the slower steps
+  // below, their output appended: those whose output would be themselves
+  // (text, and the cursor moves and edits that a terminal carries out as
+  // the PC did), with the terminal's colours the model's, and the colours,
+  // and cells, which need the colours written first when they differ. The
+  // terminal's cursor must be where the model has it, and shown. Most of a
+  // stream is such bytes. Returns where they stop.
+  const char* fast(const char* p, const char* end);
+  // A cursor move or an edit that may pass as it is: read, then followed
+  // from the cursor at `row`, `col`.
   struct Passing {
     // position: a CUP or HVP the terminal takes as the PC does (n0 and n1
     // are its row and column); move: CUU, CUD, CUF or CUB; characters: ICH
-    // or DCH; erase: EL; colours: SGR of one number or two (n1 none when
-    // one), which does not pass but is read here too; other: none of them.
+    // or DCH; erase: EL; colours: SGR of one number or two, which does not
+    // pass but is read here too (`change` is what it does); other: none of
+    // them.
     enum class Kind : std::uint8_t { position, move, characters, erase, colours, other };
-    static constexpr unsigned none = ~0u;
     char final_byte = 0;
     Kind kind = Kind::other;
     std::uint8_t size = 0;
-    unsigned n0 = 0, n1 = 0;  // five digits at most; at least 1 but for colours
+    unsigned n0 = 0, n1 = 0;  // five digits at most, at least 1
+    PcPen::Change change;
+  };
+  // The sequences of eight bytes at most that read_passing() has read, by
+  // their bytes (0 for none: every sequence starts with ESC), in a table
+  // indexed by a hash of them, the last one read kept at each place.
+  struct Known {
+    std::uint64_t bytes = 0, mask = ~std::uint64_t{0};
+    Passing sequence;
   };
   static constexpr std::ptrdiff_t pass_room = 16;
   // Null for one that does not have that form.
-  const Passing* read_passing(const char* p);
+  const Known* read_passing(const char* p);
   bool read_sequence(const char* p, Passing& sequence) const;
   Passing classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const;
   bool follow_passing(const Passing& sequence, unsigned& row, unsigned& col) const;
@@ -253,12 +264,17 @@ class PcScreen {
   unsigned row_ = 1, col_ = 1;
   unsigned saved_row_ = 1, saved_col_ = 1;
   PcPen pen_;
-  Rendition current_;  // the pen's, in the colour mode in force
+  // The rendition code of what each state of the pen shows, in the colour
+  // mode in force, and that of the pen's state.
+  std::uint16_t shows_[PcPen::states];
+  std::uint16_t current_;
 
   // The terminal's: its cursor, where known, and the colours it has.
   bool term_known_ = true;
   unsigned term_row_ = 1, term_col_ = 1;
-  std::optional<Rendition> shown_;
+  static constexpr std::uint16_t unknown = 0xFFFF;
+  std::uint16_t shown_ = unknown;  // a rendition code
+  const SgrText* sgr_;             // the sequences that set them, in the palette
 
   // The parser's.
   State state_ = State::text;
@@ -280,22 +296,23 @@ class PcScreen {
   // pass is not read twice; only within one call of convert().
   const char* read_at_ = nullptr;
   const char* read_end_ = nullptr;
-  // The same for the sequence at which pass() stopped.
+  // The same for the sequence at which fast() stopped.
   const char* stopped_at_ = nullptr;
-  const Passing* stopped_ = nullptr;
+  const Known* stopped_ = nullptr;
 
-  // The sequences of eight bytes at most that read_passing() has read, by
-  // their bytes (0 for none: every sequence starts with ESC), in a table
-  // indexed by a hash of them, the last one read kept at each place.
-  struct Known {
-    std::uint64_t bytes = 0, mask = ~std::uint64_t{0};
-    Passing sequence;
-    std::uint8_t next = 0;  // the place of the one read after it the last time
-  };
   static constexpr unsigned known_bits = 5;
   Known known_[1u << known_bits];
-  unsigned last_known_ = 0;
-  Passing read_;  // a longer one
+  // The place of the sequence that came after each two, by their places,
+  // the last time, and the places of the last two read.
+  std::uint8_t follows_[1u << (2 * known_bits)] = {};
+  unsigned context_ = 0;
+  Known read_;  // a longer one
+
+  // Off, fast() takes only the bytes that pass as they are, each byte and
+  // sequence on its own, and the rest goes the slower way: what the tests
+  // hold its shortcuts to.
+  bool shortcuts_ = true;
+  friend struct PcScreenShortcuts;
 
   std::string* out_ = nullptr;  // where convert() is writing
   std::optional<std::uint32_t> speed_;

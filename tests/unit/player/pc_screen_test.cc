@@ -1,15 +1,25 @@
 // The PC screen model's bytes: what it sets up and puts back, the speed
-// codes and where they fall, the colours, and what never reaches the
-// terminal. What the terminal then shows is in tests/screen.
+// codes and where they fall, the colours, what never reaches the terminal,
+// and its shortcuts, held to its steps. What the terminal then shows is in
+// tests/screen.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "player/encoding.h"
 #include "player/pc_screen.h"
+#include "support/stream_model.h"
 
 namespace marquil::player {
+
+// The model with its shortcuts off: each byte and sequence taken on its
+// own.
+struct PcScreenShortcuts {
+  static void turn_off(PcScreen& screen) { screen.shortcuts_ = false; }
+};
+
 namespace {
 
 struct Model {
@@ -238,6 +248,166 @@ TEST(PcScreen, InsertAndDeleteCharacterKeepToTheScreenOnAWiderTerminal) {
   Model run(s);
   EXPECT_EQ(run.feed("\x1b[@"), "\x1b[0;37;40m\x1b[1@\x1b[1;81H\x1b[K\x1b[1;1H");
   EXPECT_EQ(run.feed("\x1b[5;9H\x1b[3P"), "\x1b[5;9H\x1b[3P\x1b[5;78H\x1b[3X\x1b[5;9H");
+}
+
+// Art made of a few pieces at random, most of them used again and again,
+// as art and animations repeat their sequences, their groups of sequences
+// and their runs of text: cursor positions (with a group of sequences after
+// some), moves, colours, edits, erases, sequences the PC did not know or
+// that are cut short, text of every kind of byte, pauses of a space and a
+// backspace, line ends.
+std::string random_art(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  auto number = [&]() -> std::string {
+    switch (pick(6)) {
+      case 0:
+        return "";
+      case 1:
+        return "0" + std::to_string(pick(30));
+      case 2:
+        return std::to_string(pick(100000));
+      default:
+        return std::to_string(pick(90));
+    }
+  };
+  auto colours = [&] {
+    static const char* const codes[] = {"0", "1", "5", "7", "8", "22", "25", "27", "28", "39", "49", "38;5;3", ""};
+    std::string s = "\x1b[";
+    for (unsigned i = 0, n = 1 + pick(3); i < n; ++i) {
+      if (i > 0) s += ';';
+      s += pick(2) ? std::to_string((pick(2) ? 30 : 40) + pick(8)) : codes[pick(std::size(codes))];
+    }
+    return s + 'm';
+  };
+  auto sequence = [&]() -> std::string {
+    switch (pick(12)) {
+      case 0:
+      case 1:
+        return "\x1b[" + std::to_string(1 + pick(26)) + ";" + std::to_string(1 + pick(82)) + "H";
+      case 2:
+        return "\x1b[" + number() + ";" + number() + "Hf"[pick(2)];
+      case 3:
+        return "\x1b[" + number() + "ABCD"[pick(4)];
+      case 4:
+      case 5:
+        return colours();
+      case 6:
+        return "\x1b[" + number() + "KJLM@P"[pick(6)];
+      case 7:
+        return pick(2) ? "\x1b[s" : "\x1b[u";
+      case 8:
+        return "\x1b[" + number() + ";" + number() + "*r";
+      case 9:
+        return "\x1b[?" + number() + "h";
+      case 10:
+        return std::string("\x1b[1;2;3;4;5;6;7;8m\x1b[").substr(0, pick(24));  // cut short
+      default:
+        return "\x1b" + std::string(1, "78DMc"[pick(5)]);
+    }
+  };
+  auto text = [&]() -> std::string {
+    switch (pick(8)) {
+      case 0:
+        return std::string(pick(100), static_cast<char>('A' + pick(26)));
+      case 1:
+        return std::string(1, static_cast<char>(0x80 + pick(128)));
+      case 2:
+        return std::string(1, static_cast<char>(pick(32)));
+      case 3:
+        return "\r\n";
+      case 4:
+        return " \b \b \b \b \b";
+      case 5:
+        return "\xC3\xA9";
+      default:
+        return std::string(1 + pick(8), static_cast<char>(0x20 + pick(95)));
+    }
+  };
+  std::vector<std::string> pieces;
+  for (unsigned i = 0, n = 2 + pick(16); i < n; ++i) pieces.push_back(pick(2) ? sequence() : text());
+  std::string group = "\x1b[" + std::to_string(1 + pick(25)) + ";" + std::to_string(1 + pick(80)) + "H";
+  for (unsigned i = 0, n = pick(4); i < n; ++i) group += sequence();
+  pieces.push_back(group);
+  std::string art;
+  for (unsigned i = 0, n = 30 + pick(600); i < n; ++i) {
+    const unsigned what = pick(10);
+    art += what < 6 ? pieces[pick(static_cast<unsigned>(pieces.size()))] : what < 8 ? sequence() : text();
+  }
+  return art;
+}
+
+// MARQUIL's stream of a run in each of its modes, with and without pauses,
+// three times over.
+std::vector<std::string> marquil_streams() {
+  const std::string input = "Now is the time \r\nfor all good men\r\nto come to the aid\r\n";
+  std::vector<std::string> streams;
+  for (bool fancy : {false, true}) {
+    for (bool drop : {false, true}) {
+      for (int pacing : {0, 3}) {
+        test::StreamModel m = test::expected_run(input, fancy, drop, pacing);
+        std::string stream = m.joined();
+        for (std::size_t i = 0; i < m.colour_at.size(); ++i) stream[m.colour_at[i]] = static_cast<char>('1' + i % 7);
+        streams.push_back(stream + stream + stream);
+      }
+    }
+  }
+  return streams;
+}
+
+// Everything the model writes and tells for an input given in pieces, the
+// pieces' sizes from `seed` when `piece` is 0: the output, and after each
+// step what it used, the speed code, the cursor and what is held.
+std::string played(const std::string& art, const ScreenSettings& s, std::size_t piece, std::uint32_t seed,
+                   bool shortcuts) {
+  PcScreen screen(s);
+  if (!shortcuts) PcScreenShortcuts::turn_off(screen);
+  std::mt19937 random(seed);
+  std::string out;
+  screen.open(out);
+  for (std::size_t at = 0; at < art.size();) {
+    std::string_view rest = std::string_view(art).substr(at, piece > 0 ? piece : 1 + random() % 200);
+    at += rest.size();
+    while (!rest.empty()) {
+      const PcScreen::Step step = screen.convert(rest, out);
+      rest.remove_prefix(step.used);
+      out += "|" + std::to_string(step.used) + "," + std::to_string(step.speed.value_or(1)) + "," +
+             std::to_string(screen.row()) + "," + std::to_string(screen.column()) + "," +
+             std::to_string(screen.held()) + "|";
+    }
+  }
+  screen.end_file(out);
+  screen.close(out);
+  return out;
+}
+
+// The shortcuts (the colours and cells among the bytes that pass, the
+// pauses) write the very bytes that the model's steps write.
+TEST(PcScreen, ItsShortcutsWriteWhatItsStepsWrite) {
+  std::vector<ScreenSettings> settings(7);
+  settings[1].view_columns = 40;
+  settings[1].view_rows = 12;
+  settings[2].view_columns = 120;
+  settings[2].view_rows = 30;
+  settings[3].palette = Palette::vga;
+  settings[3].ice = true;
+  settings[4].text = ScreenText::utf8;
+  settings[5].text = ScreenText::bytes;
+  settings[6].columns = 9;
+  settings[6].rows = 4;
+  std::vector<std::string> inputs = marquil_streams();
+  for (std::uint32_t seed = 0; seed < 80; ++seed) inputs.push_back(random_art(seed));
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    for (std::size_t k = 0; k < settings.size(); ++k) {
+      for (std::size_t piece : {std::size_t{0}, inputs[i].size()}) {
+        SCOPED_TRACE("input " + std::to_string(i) + ", settings " + std::to_string(k) + ", pieces of " +
+                     std::to_string(piece));
+        const auto seed = static_cast<std::uint32_t>(i + k);
+        ASSERT_EQ(played(inputs[i], settings[k], piece, seed, true),
+                  played(inputs[i], settings[k], piece, seed, false));
+      }
+    }
+  }
 }
 
 }  // namespace
