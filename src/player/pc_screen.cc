@@ -240,6 +240,7 @@ struct Gather {
   const auto at = static_cast<std::uint8_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - known_bits));
   Known& k = known_[at];
   if (k.bytes != key) {
+    k.then_size = k.then_text = 0;
     if (!read_sequence(p, k.sequence) || k.sequence.size != size) {
       k.bytes = 0;
       return nullptr;
@@ -453,6 +454,19 @@ PcScreen::Step PcScreen::convert(std::string_view in, std::string& out) {
   return {in.size(), std::nullopt};
 }
 
+[[gnu::always_inline]] inline const char* PcScreen::then_after(const Known& k, const char* p) {
+  if (k.then_size + k.then_text == 0) return nullptr;
+  std::uint64_t w[2];
+  std::memcpy(w, p, sizeof w);
+  if ((w[0] & k.then_mask[0]) != k.then[0] || (w[1] & k.then_mask[1]) != k.then[1]) return nullptr;
+  if (k.then_text > 0) {
+    std::uint64_t text;
+    std::memcpy(&text, p + k.then_size, 8);
+    if ((unprintable(text) & k.text_mask) != 0) return nullptr;
+  }
+  return p + k.then_size + k.then_text;
+}
+
 const char* PcScreen::fast(const char* p, const char* end) {
   if (!synced() || !cursor_visible()) return p;
   const Tables& t = tables();
@@ -470,6 +484,7 @@ const char* PcScreen::fast(const char* p, const char* end) {
   const char* from = p;
   Gather out(*out_);
   char* at = out.buffer;
+  Then then;
   while (p < end) {
     at = out.make_room(at);
     const auto b = static_cast<unsigned char>(*p);
@@ -483,6 +498,10 @@ const char* PcScreen::fast(const char* p, const char* end) {
         from = p;
         at = out.add(at, sgr_[current]);
         shown = current;
+      }
+      if (then.position != nullptr) {
+        keep_then(then, n <= max_then_text ? n : 0);
+        then.position = nullptr;
       }
       col += static_cast<unsigned>(n);
       p += n;
@@ -501,6 +520,10 @@ const char* PcScreen::fast(const char* p, const char* end) {
     if (b == esc) {
       const Known* k = end - p >= pass_room ? read_passing(p) : nullptr;
       if (shortcuts && k != nullptr && k->sequence.kind == Passing::Kind::colours) {
+        if (then.position != nullptr) {
+          keep_then(then, 0);
+          then.position = nullptr;
+        }
         if (p != from) at = out.add(at, from, p, end);
         pen.apply(k->sequence.change);
         current = shows_[pen.state()];
@@ -513,7 +536,36 @@ const char* PcScreen::fast(const char* p, const char* end) {
         break;
       }
       p += k->sequence.size;
+      if (then.position != nullptr) {
+        if (p - then.from <= static_cast<std::ptrdiff_t>(max_then)) {
+          then.to = p;
+          then.row = row;
+          then.col = col;
+        } else {
+          keep_then(then, 0);
+          then.position = nullptr;
+        }
+      } else if (shortcuts && k->sequence.kind == Passing::Kind::position && k != &read_) {
+        // What passed after it the last time, if it comes again.
+        if (const char* e = end - p >= then_room ? then_after(*k, p) : nullptr; e != nullptr) {
+          row = k->then_row;
+          col = k->then_col + k->then_text;
+          p = e;
+          // The same position and the same after it, again and again: the
+          // steps of a ticker.
+          std::uint64_t word;
+          while (end - p >= k->sequence.size + then_room && (std::memcpy(&word, p, 8), word & k->mask) == k->bytes &&
+                 (e = then_after(*k, p + k->sequence.size)) != nullptr)
+            p = e;
+          continue;
+        }
+        then = Then{k, k->bytes, p, p, row, col};
+      }
       continue;
+    }
+    if (then.position != nullptr) {
+      keep_then(then, 0);
+      then.position = nullptr;
     }
     if (const Kind kind = t.kind[b]; shortcuts && (kind == cell || (kind == high && !utf8))) {
       // A cell that is not ASCII: its glyph.
@@ -542,6 +594,7 @@ const char* PcScreen::fast(const char* p, const char* end) {
     }
     ++p;
   }
+  if (then.position != nullptr) keep_then(then, 0);
   out.drain(out.add(at, from, p, end));
   row_ = term_row_ = row;
   col_ = term_col_ = col;
@@ -549,6 +602,24 @@ const char* PcScreen::fast(const char* p, const char* end) {
   current_ = current;
   shown_ = shown;
   return p;
+}
+
+void PcScreen::keep_then(const Then& then, std::size_t text) {
+  Known& k = known_[then.position - known_];
+  if (k.bytes != then.bytes) return;  // its place has been taken since
+  const auto size = static_cast<std::size_t>(then.to - then.from);
+  char bytes[max_then] = {};
+  std::memcpy(bytes, then.from, size);
+  std::memcpy(k.then, bytes, sizeof bytes);
+  // The first `n` bytes of a word.
+  auto first = [](std::size_t n) { return n == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * n); };
+  k.then_mask[0] = first(std::min<std::size_t>(size, 8));
+  k.then_mask[1] = first(size - std::min<std::size_t>(size, 8));
+  k.then_size = static_cast<std::uint8_t>(size);
+  k.then_text = static_cast<std::uint8_t>(text);
+  k.text_mask = first(text);
+  k.then_row = then.row;
+  k.then_col = then.col;
 }
 
 // Text.

@@ -215,13 +215,37 @@ class PcScreen {
   struct Known {
     std::uint64_t bytes = 0, mask = ~std::uint64_t{0};
     Passing sequence;
+    // After a position, what passed right after it the last time, so that
+    // it passes again in one step where the same comes after it (a stream
+    // that repeats a few sequences mostly repeats them in the same groups,
+    // as MARQUIL's steps do): the sequences, max_then bytes of them at
+    // most, the cursor they left, and how many printable bytes came next
+    // (max_then_text at most), whatever they were.
+    std::uint8_t then_size = 0, then_text = 0;
+    std::uint64_t then[2] = {}, then_mask[2] = {}, text_mask = 0;
+    unsigned then_row = 0, then_col = 0;
   };
   static constexpr std::ptrdiff_t pass_room = 16;
+  static constexpr std::size_t max_then = 16, max_then_text = 8;
+  // What follows a position that then_after() needs to look at.
+  static constexpr std::ptrdiff_t then_room = max_then + max_then_text + pass_room;
   // Null for one that does not have that form.
   const Known* read_passing(const char* p);
   bool read_sequence(const char* p, Passing& sequence) const;
   Passing classify(char final_byte, bool two, std::uint8_t size, unsigned n0, unsigned n1) const;
   bool follow_passing(const Passing& sequence, unsigned& row, unsigned& col) const;
+  // Where the `then` of position `k` ends if it comes again at `p`, which
+  // has then_room bytes; null if it does not, or if it has none.
+  static const char* then_after(const Known& k, const char* p);
+  // A position's `then` as fast() gathers it.
+  struct Then {
+    const Known* position = nullptr;  // null: none under way
+    std::uint64_t bytes = 0;          // the position's, should its place be taken meanwhile
+    const char *from = nullptr, *to = nullptr;
+    unsigned row = 0, col = 0;
+  };
+  // Keeps it, with the `text` printable bytes that came next.
+  void keep_then(const Then& then, std::size_t text);
 
   // Sequences.
   void start_sequence();

@@ -382,6 +382,7 @@ std::string played(const std::string& art, const ScreenSettings& s, std::size_t 
 }
 
 // The shortcuts (the colours and cells among the bytes that pass, the
+// groups of sequences known from the last time, a ticker's steps, the
 // pauses) write the very bytes that the model's steps write.
 TEST(PcScreen, ItsShortcutsWriteWhatItsStepsWrite) {
   std::vector<ScreenSettings> settings(7);
