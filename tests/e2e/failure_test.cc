@@ -127,11 +127,16 @@ TEST_P(Failure, BlockDeviceAsBothIsRefused) {
   } detach{loop};
   struct stat st;
   ASSERT_EQ(::stat(loop.c_str(), &st), 0);
+  // Two nodes for the one device: what they share is the device they stand for.
   ASSERT_EQ(::mknod(dir.file("disk").c_str(), S_IFBLK | 0600, st.st_rdev), 0);
+  ASSERT_EQ(::mknod(dir.file("other").c_str(), S_IFBLK | 0600, st.st_rdev), 0);
 
-  r = run({"disk", "disk"});
-  expect_report(r, echo({"disk", "disk"}), {{"disk", "disk"}, 3, "File access denied"});
-  EXPECT_EQ(dir.read("disk.img"), image);
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"disk", "disk"}, {"disk", "other"}}) {
+    SCOPED_TRACE(words[1]);
+    r = run(words);
+    expect_report(r, echo(words), {words, 3, "File access denied"});
+    EXPECT_EQ(dir.read("disk.img"), image);
+  }
 }
 
 // Root ignores file modes, so as root these run as nobody.

@@ -111,9 +111,14 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
+# `start_pane [SHELL...]` starts the pane with that interactive shell in
+# place of dash, and the pane that was there, if any, is closed.
 start_pane() {
+  local shell="${*:-dash -i}"
+  tmx kill-session -t t 2>/dev/null || true
+  rm -f "$WORK/ready"
   tmx new-session -d -s t -x 80 -y 25 \
-    "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
+    "exec env -i PATH='$PATH' HOME='$WORK' HISTFILE= LANG=C.UTF-8 TERM=screen PS1='$ ' $shell"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
   PANE_TTY=$(tmx display -p -t t '#{pane_tty}')

@@ -47,11 +47,19 @@ OpenResult refuse(int fd, int error, std::string_view name) {
   return {-1, io_result_for_errno(error, Operation::open, name)};
 }
 
-// True when the descriptor is standard output's own pipe or socket.
-bool is_standard_output_stream(const struct stat& st) {
+// True when standard output is a pipe or a socket: whatever reads it is
+// another program, which may want the terminal for itself (a pager, say).
+bool standard_output_feeds_reader() {
   struct stat out;
-  return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
-         out.st_ino == st.st_ino;
+  return ::fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+}
+
+// True when the descriptor opens the very file that standard output is, by
+// whatever name: written through a descriptor of its own, it would be
+// written from its start, over what the shell meant to be appended to.
+bool is_standard_output_file(int fd) {
+  auto key = file_key(fd);
+  return key && key == file_key(1);
 }
 
 // Until a writer has come, a named pipe's read end reads as at its end; its
@@ -104,9 +112,9 @@ OpenResult PosixPlatform::open_standard(int fd, bool reading) {
   return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true, false});
 }
 
-bool PosixPlatform::being_read(const struct stat& st) const {
-  for (const FileId& f : reading_)
-    if (f.dev == st.st_dev && f.ino == st.st_ino) return true;
+bool PosixPlatform::being_read(const FileKey& key) const {
+  for (const Reading& r : reading_)
+    if (r.key == key) return true;
   return false;
 }
 
@@ -115,15 +123,15 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
   if (::fstat(fd, &st) != 0) return refuse(fd, errno, name);
   if (how.device_name && !S_ISCHR(st.st_mode)) return refuse(fd, not_ready, name);
   if (how.reading && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, name);
-  // A terminal may be read and written at once (CON as both files); any
-  // other file written while it is read would lose the input, or feed the
-  // program its own output.
-  const bool terminal = ::isatty(fd) != 0;
+  // A file with a key, written while it is read, would lose the input or
+  // feed the program its own output; a terminal, a null device or a socket
+  // may be both files at once.
+  const std::optional<FileKey> key = file_key(st);
   if (how.reading) {
-    if (!terminal) reading_.push_back({st.st_dev, st.st_ino, fd});
+    if (key) reading_.push_back({*key, fd});
     return {fd, 0, !is_disk(st)};
   }
-  if (!terminal && being_read(st)) return refuse(fd, EACCES, name);
+  if (key && being_read(*key)) return refuse(fd, EACCES, name);
   // An empty file is left alone: on ext4, emptying a file, even one that is
   // already empty, makes its close write all the new data out. Standard
   // output is never emptied: the shell has done that, or means it to be
@@ -162,6 +170,12 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     awaiting_writer_.push_back(fd);
   }
+  // Standard output by another name (/dev/stdout, say) is "-": never
+  // emptied, appended to as the shell opened it, never reserved or cut back.
+  if (!reading && !device && is_standard_output_file(fd)) {
+    ::close(fd);
+    return open_standard(1, false);
+  }
   return finish_open(fd, path, {reading, false, device.has_value()});
 }
 
@@ -175,11 +189,10 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
-  struct stat st;
-  output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   auto device = parse_device_name(name);
-  if (device && device->kind == DeviceKind::console) {
+  output_is_console_ = device && device->kind == DeviceKind::console;
+  if (output_is_console_) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
     console_.attach(r.handle);
@@ -211,7 +224,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 }
 
 std::uint16_t PosixPlatform::close(int handle) {
-  std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
+  std::erase_if(reading_, [&](const Reading& r) { return r.fd == handle; });
   std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
@@ -242,15 +255,18 @@ OpenResult PosixPlatform::open_screen() {
   return {fd, 0, true};
 }
 
-// Here the terminal is taken over for the key test, now that OUTFILE is
-// known. A stream fed through standard output goes to another program,
-// which may want the terminal itself (a pager, say): then it is left
-// alone, uncleared, and no key ends the run.
+// Here the terminal is taken over for the key test, now that both files
+// are open. When standard output is a pipe or a socket, the program that
+// reads it may take the terminal over too, and save our settings as its
+// own to put back at its end. The terminal's settings are then left alone,
+// and no key ends the run; it is cleared only for a stream that goes to it.
 void PosixPlatform::clear_screen() {
-  if (output_feeds_reader_) return;
-  terminal::take_over();
-  input_flag_ = terminal::input_flag();
-  terminal::clear_screen();
+  const bool feeds_reader = standard_output_feeds_reader();
+  if (!feeds_reader) {
+    terminal::take_over();
+    input_flag_ = terminal::input_flag();
+  }
+  if (!feeds_reader || output_is_console_) terminal::clear_screen();
 }
 
 bool PosixPlatform::is_utf8_terminal(int handle) { return ::isatty(handle) != 0 && locale_is_utf8(); }

@@ -11,6 +11,7 @@
 
 #include "runtime/console_device.h"
 #include "runtime/platform.h"
+#include "runtime/posix/file_key.h"
 #include "runtime/posix/system_line.h"
 
 namespace marquil::rt {
@@ -45,9 +46,8 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void exit_process(int code) override;
 
  private:
-  struct FileId {
-    dev_t dev;
-    ino_t ino;
+  struct Reading {
+    FileKey key;
     int fd;
   };
   struct Opening {
@@ -58,14 +58,14 @@ class PosixPlatform final : public Platform {
   OpenResult open_standard(int fd, bool reading);
   OpenResult open_path(std::string_view name, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
-  bool being_read(const struct stat& st) const;
+  bool being_read(const FileKey& key) const;
 
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;                   // what is open for reading, terminals aside
+  std::vector<Reading> reading_;                  // what is open for reading, where writing it loses data
   std::vector<int> awaiting_writer_;              // named pipes read before their first writer
-  bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
+  bool output_is_console_ = false;                // OUTFILE is CON
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
 };
 
