@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "player/convert.h"
-#include "player/line_start.h"
 #include "runtime/byte_io.h"
 #include "runtime/console_device.h"
+#include "runtime/display_state.h"
 
 namespace marquil::player {
 
@@ -65,7 +65,7 @@ class Playback {
   rt::ConsoleDevice pace_;
   std::function<bool()> key_waiting_;
   bool follow_lines_;
-  LineStart lines_;
+  rt::DisplayState lines_;
   std::function<void(bool)> line_start_changed_;
   std::vector<char> converted_;
   int error_ = 0;

@@ -35,8 +35,10 @@ bool fd_is_device(int fd) {
 constexpr int not_ready = ENODEV;
 
 // The text that puts the attributes back and starts a new line, for a
-// signal that ends a run on CON mid-picture.
+// signal that ends a run on CON mid-picture, and for a stop there.
 constexpr int clean_prompt = 1;
+// The attributes alone, for a stop where the cursor is at a line's start.
+constexpr int default_colours = 2;
 
 // "-" is how a Unix command line names the standard streams.
 bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
@@ -104,6 +106,7 @@ void PosixPlatform::start() {
   options.at_signal_end = disk_reservation::give_back_all;
   terminal::open(options);
   terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
+  terminal::prepare_farewell(default_colours, "\x1b[0m");
   input_flag_ = terminal::input_flag();
 }
 
@@ -196,6 +199,7 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
     console_.attach(r.handle);
+    console_resumes_ = terminal::resumes();
     terminal::choose_farewell(clean_prompt);
   }
   return r;
@@ -210,10 +214,25 @@ ReadResult PosixPlatform::read(int handle, char* buffer, std::size_t size) {
   }
 }
 
+// CON across a stop: the shell gets the terminal in its default colours,
+// with its prompt on a line of its own (the pause, written by the stop's
+// handler), and once resumed the stream goes on in the rendition it had
+// set, written again before its next byte.
+void PosixPlatform::carry_over_stops(int handle, std::string_view bytes) {
+  if (unsigned resumes = terminal::resumes(); resumes != console_resumes_) {
+    console_resumes_ = resumes;
+    const std::string again = console_shown_.rendition();
+    write_all(handle, again.data(), again.size());
+  }
+  console_shown_.feed(bytes);
+  terminal::choose_pause(console_shown_.at_line_start() ? default_colours : clean_prompt);
+}
+
 std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t size) {
   const bool console = console_.owns(handle);
   const std::size_t stream_bytes = size;
   if (console) {
+    carry_over_stops(handle, {data, size});
     std::string_view shown = console_.translate({data, size});
     data = shown.data();
     size = shown.size();
@@ -230,6 +249,7 @@ std::uint16_t PosixPlatform::close(int handle) {
   if (console_.owns(handle)) {
     console_.detach();
     terminal::choose_farewell(0);
+    terminal::choose_pause(0);
   }
   disk_reservation::give_back(handle);
   // No retry on EINTR: on Linux the descriptor is gone either way.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "runtime/display_state.h"
 #include "runtime/platform.h"
 #include "runtime/posix/file_key.h"
 #include "runtime/posix/system_line.h"
@@ -58,6 +59,7 @@ class PosixPlatform final : public Platform {
   OpenResult open_standard(int fd, bool reading);
   OpenResult open_path(std::string_view name, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
+  void carry_over_stops(int handle, std::string_view bytes);
   bool being_read(const FileKey& key) const;
 
   std::string command_line_;
@@ -67,6 +69,8 @@ class PosixPlatform final : public Platform {
   std::vector<int> awaiting_writer_;              // named pipes read before their first writer
   bool output_is_console_ = false;                // OUTFILE is CON
   ConsoleDevice console_{system_console_line()};  // CON opened for writing
+  DisplayState console_shown_;                    // what CON's stream has left on the terminal
+  unsigned console_resumes_ = 0;                  // the resumes seen when CON was last written
 };
 
 }  // namespace marquil::rt
