@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "runtime/device_name.h"
 #include "runtime/display_state.h"
 #include "runtime/platform.h"
 #include "runtime/posix/file_key.h"
@@ -41,9 +43,11 @@ class PosixPlatform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
+  std::vector<std::string> arguments() override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -57,20 +61,21 @@ class PosixPlatform final : public Platform {
     bool device_name;  // CON, NUL and the others: an existing character device only
   };
   OpenResult open_standard(int fd, bool reading);
-  OpenResult open_path(std::string_view name, bool reading);
+  OpenResult open_path(std::string_view name, const std::optional<Device>& device, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
   void carry_over_stops(int handle, std::string_view bytes);
   bool being_read(const FileKey& key) const;
 
+  std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<Reading> reading_;                  // what is open for reading, where writing it loses data
-  std::vector<int> awaiting_writer_;              // named pipes read before their first writer
-  bool output_is_console_ = false;                // OUTFILE is CON
-  ConsoleDevice console_{system_console_line()};  // CON opened for writing
-  DisplayState console_shown_;                    // what CON's stream has left on the terminal
-  unsigned console_resumes_ = 0;                  // the resumes seen when CON was last written
+  std::vector<Reading> reading_;           // what is open for reading, where writing it loses data
+  std::vector<int> awaiting_writer_;       // named pipes read before their first writer
+  bool output_is_console_ = false;         // OUTFILE is CON
+  ConsoleDevice console_{system_clock()};  // CON opened for writing
+  DisplayState console_shown_;             // what CON's stream has left on the terminal
+  unsigned console_resumes_ = 0;           // the resumes seen when CON was last written
 };
 
 }  // namespace marquil::rt
