@@ -12,7 +12,9 @@ case "${1:-build}" in
     packages+=(dpkg-dev file lintian less pv)
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
-    packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema) ;;
+    packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+    # bash-completion, whose functions the completions for bash build on.
+    packages+=(bash-completion) ;;
   bench) packages+=(util-linux bsdutils time) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
@@ -37,6 +39,7 @@ declare -A provides=(
   [netpbm]=pngtopam
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
+  [bash-completion]=pc:bash-completion
 )
 
 # True when clang++ links a libFuzzer target, runtime and all. The program

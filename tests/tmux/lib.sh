@@ -111,13 +111,16 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
-# `start_pane [SHELL...]` starts the pane with that interactive shell in
-# place of dash, and the pane that was there, if any, is closed.
+# `start_pane [ROWS [SHELL...]]` starts the pane with 25 rows unless told
+# otherwise, and that interactive shell in place of dash; the pane that was
+# there, if any, is closed.
 start_pane() {
+  local rows=${1:-25}
+  shift || true
   local shell="${*:-dash -i}"
   tmx kill-session -t t 2>/dev/null || true
   rm -f "$WORK/ready"
-  tmx new-session -d -s t -x 80 -y 25 \
+  tmx new-session -d -s t -x 80 -y "$rows" \
     "exec env -i PATH='$PATH' HOME='$WORK' HISTFILE= LANG=C.UTF-8 TERM=screen PS1='$ ' $shell"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
@@ -161,6 +164,18 @@ expect_taken_over() {
 
 expect_settings_kept() {
   expect_eq "$(cat "$WORK/$1.after")" "$(cat "$WORK/$1.before")" "$2: the terminal's settings after the run"
+}
+
+# expect_ended_by_key ID WHAT KEY: run ID, started with -k, ends with exit
+# status 0, KEY still queued for whatever reads the terminal next and the
+# terminal's settings as before; once released, the prompt is clean.
+expect_ended_by_key() {
+  wait_for_run "$1"
+  expect_eq "$RC" 0 "$2: exit status"
+  expect_eq "$(cat "$WORK/$1.key")" "$3" "$2: the key read after the run"
+  expect_settings_kept "$1" "$2"
+  release_run "$1"
+  expect_clean_prompt "$2"
 }
 
 # After release_run: the line typed at the prompt, "touch prompt", stands at

@@ -136,7 +136,7 @@ done
 # settings to save, and less would put them back at its end. The picture
 # goes to CON; the stream to a file, from an input whose writer comes late.
 for shell in "dash -i" "bash --norc --noprofile -i"; do
-  start_pane "$shell"
+  start_pane 25 "$shell"
   for prog in "${PROGRAMS[@]}"; do
     name=$(basename "$prog")
     for outfile in CON out.ans; do

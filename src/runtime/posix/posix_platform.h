@@ -66,6 +66,7 @@ class PosixPlatform final : public Platform {
   void carry_over_stops(int handle, std::string_view bytes);
   bool being_read(const FileKey& key) const;
 
+  std::string program_name_ = "marquil";  // for its notes: argv[0] without its folder
   std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";
