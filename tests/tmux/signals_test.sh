@@ -52,12 +52,17 @@ stop_and_resume() {
   expect_settings_kept "$id" "$what"
 }
 
-# The cells of the bar's row, glyphs and attributes.
+# The cells of the bar's row, glyphs and attributes, at the end of a run:
+# the row that shows the input's last word (the line end after the
+# picture may have scrolled it up).
 bar_cells() {
-  local c out=""
+  local row c out=""
   read_cells
+  for ((row = 1; row <= 25; row++)); do
+    [[ $(row_text "$row" 1 80) == *THE-END* ]] && break
+  done
   for ((c = 1; c <= 80; c++)); do
-    cell 11 "$c"
+    cell "$row" "$c"
     out+="$G$A|"
   done
   printf '%s' "$out"
