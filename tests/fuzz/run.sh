@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang's libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs it for a bounded time from the seed
-# corpus in this folder. The corpus in the tree is only read: what the run
-# finds goes to a temporary folder. A crash fails the test, and the input
-# that caused it is printed in hex, to be kept as a case in the unit tests.
+# UndefinedBehaviorSanitizer, in a CMake build of its own from the player's
+# library, and runs it for a bounded time from the seed corpus in this
+# folder. The corpus in the tree is only read: what the run finds goes to
+# a temporary folder. A crash fails the test, and the input that caused it
+# is printed in hex, to be kept as a case in the unit tests.
 #
 #   tests/fuzz/run.sh SOURCE_DIR [SECONDS]
 set -euo pipefail
@@ -12,14 +13,14 @@ seconds=${2:-30}
 work=$(mktemp -d /tmp/marqplay-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-sources=(src/player/sauce.cc src/player/sauce_listing.cc src/player/encoding.cc src/player/utf8.cc
-         src/player/convert.cc src/player/art_source.cc src/player/failure.cc src/runtime/cp437.cc)
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src/src" -I"$src/tests" "$src/tests/fuzz/sauce_encoding_fuzz.cc" "${sources[@]/#/$src/}" -o "$work/fuzz"
+cmake -S "$src" -B "$work/build" -DCMAKE_CXX_COMPILER=clang++ -DMARQUIL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  > "$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/build" --target sauce_encoding_fuzz -j2
+fuzz=$work/build/tests/fuzz/sauce_encoding_fuzz
 
 mkdir "$work/found"
 status=0
-"$work/fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+"$fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
   -artifact_prefix="$work/" "$work/found" "$src/tests/fuzz/corpus" || status=$?
 for crash in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
   [ -e "$crash" ] || continue
