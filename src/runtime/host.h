@@ -55,11 +55,14 @@ class Host {
   // the stream returned: that file, ready to be read from its start, with a
   // size. For an input that has to be read more than once.
   virtual Opened<ByteInput> spool_input(ByteInput& input) = 0;
-  // Creates or empties a file for writing, or takes standard output for "-".
+  // Creates or empties a file for writing, or takes standard output for "-"
+  // and for any other name of the file standard output is (which is thus
+  // never emptied).
   virtual Opened<ByteOutput> create_output(const std::string& name) = 0;
-  // True when writing to `output` would write over the input `input`: the
-  // two names are the same file ("-" is standard output for the one,
-  // standard input for the other).
+  // True when writing to `output` would write over the input `input`, or
+  // feed it its own bytes: the two names are the same file, where that can
+  // lose something (not a terminal, a null device or a socket). "-" is
+  // standard output for the one, standard input for the other.
   virtual bool same_file(const std::string& output, const std::string& input) = 0;
 
   // Takes the terminal over for a playback, so that a key ends it; null

@@ -1,6 +1,7 @@
 // marqplay as a program: its output to files and pipes, its messages and
 // exit codes, and its recordings as the real asciinema reads them. Every
 // run is without a controlling terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/device_nodes.h"
 #include "support/sauce_file.h"
 
 namespace marquil::test {
@@ -446,6 +448,88 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
   EXPECT_EQ(dir.read("art.ans"), art);
+}
+
+// The rule MARQUIL keeps for a file named twice: a regular file or a named
+// pipe that is an input, by any name, is refused as the recording, and the
+// input is left as it was.
+TEST_F(Marqplay, ARecordingIsRefusedWhereverItWouldLoseAnInput) {
+  const std::string art = "keep me\r\n";
+  dir.write("art.ans", art);
+  fs::create_symlink("art.ans", dir.file("sym.ans"));
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Both ends held here, so that no opening of the program's waits.
+  int fifo_fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_fd, 0);
+  struct Case {
+    std::vector<std::string> words;  // the recording's name first
+    bool art_on_stdin;
+  };
+  const Case cases[] = {
+      {{"sym.ans", "art.ans"}, false},
+      {{"./art.ans", "art.ans"}, false},
+      {{"art.ans", "-"}, true},
+      {{"/proc/self/fd/0", "other.ans", "-"}, true},
+      {{dir.file("art.ans"), "sym.ans"}, false},
+      {{"fifo", "fifo"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    std::vector<std::string> args = {"-c"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    RunOptions o;
+    o.timeout_seconds = 20;
+    if (c.art_on_stdin) o.stdin_path = dir.file("art.ans");
+    RunResult r = play(args, o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: " + c.words[0] + ": input file is output file\n");
+    EXPECT_EQ(dir.read("art.ans"), art);
+  }
+  char byte;
+  EXPECT_EQ(::read(fifo_fd, &byte, 1), -1) << "the FIFO got a byte";
+  ::close(fifo_fd);
+}
+
+// A block device through a second node for it, over a loop device of the
+// test's own; skipped where none can be attached.
+TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
+  const std::string image(65536, 'i');
+  dir.write("disk.img", image);
+  LoopDevice loop(dir.file("disk.img"));
+  if (!loop.attached()) GTEST_SKIP() << "losetup may not attach a loop device here: " << loop.refusal();
+  ASSERT_TRUE(loop.make_node(dir.file("disk")));
+  ASSERT_TRUE(loop.make_node(dir.file("other")));
+  RunResult r = play({"-c", "other", "disk"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
+  EXPECT_EQ(dir.read("disk.img"), image);
+}
+
+// Where nothing can be lost, the recording is made: a null device as both,
+// one socket as standard input and output; and standard output by another
+// name is "-", appended to as the shell opened it.
+TEST_F(Marqplay, ARecordingGoesWhereNothingIsLost) {
+  dir.write("art.ans", "art\r\n");
+  dir.write("log", "old\n");
+  RunOptions append;
+  append.stdout_path = dir.file("log");
+  append.stdout_append = true;
+  RunResult r = play({"-c", "/dev/stdout", "art.ans"}, append);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.read("log").substr(0, 17), "old\n{\"version\": 2");
+
+  RunOptions socket;
+  socket.stdout_socket = socket.stdin_socket = true;
+  socket.stdin_bytes = "art\r\n";
+  r = play({"-c", "-", "-"}, socket);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 13), "{\"version\": 2");
+
+  if (!make_character_device(dir.file("null"), 1, 3)) GTEST_SKIP() << "no device node can be made here";
+  r = play({"-c", "null", "null"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

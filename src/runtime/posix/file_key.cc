@@ -17,4 +17,9 @@ std::optional<FileKey> file_key(int fd) {
   return file_key(st);
 }
 
+bool same_keyed_file(int a, int b) {
+  std::optional<FileKey> key = file_key(a);
+  return key && key == file_key(b);
+}
+
 }  // namespace marquil::rt

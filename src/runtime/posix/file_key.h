@@ -22,5 +22,7 @@ struct FileKey {
 std::optional<FileKey> file_key(const struct stat& st);
 // The key of the file open on this descriptor, if it has one.
 std::optional<FileKey> file_key(int fd);
+// True when the two descriptors are open on one file that has a key.
+bool same_keyed_file(int a, int b);
 
 }  // namespace marquil::rt

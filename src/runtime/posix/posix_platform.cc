@@ -61,14 +61,6 @@ bool standard_output_feeds_reader() {
   return ::fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
 }
 
-// True when the descriptor opens the very file that standard output is, by
-// whatever name: written through a descriptor of its own, it would be
-// written from its start, over what the shell meant to be appended to.
-bool is_standard_output_file(int fd) {
-  auto key = file_key(fd);
-  return key && key == file_key(1);
-}
-
 // Until a writer has come, a named pipe's read end reads as at its end; its
 // poll waits for the writer's first bytes, or for the writer to leave.
 void wait_for_writer(int fd) {
@@ -188,9 +180,12 @@ OpenResult PosixPlatform::open_path(std::string_view name, const std::optional<D
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     awaiting_writer_.push_back(fd);
   }
-  // Standard output by another name (/dev/stdout, say) is "-": never
-  // emptied, appended to as the shell opened it, never reserved or cut back.
-  if (!reading && !device && is_standard_output_file(fd)) {
+  // Standard output by another name (/dev/stdout, say) is "-": written
+  // through a descriptor of its own, it would be written from its start,
+  // over what the shell meant to be appended to. So it is never emptied,
+  // is appended to as the shell opened it, and is never reserved or cut
+  // back.
+  if (!reading && !device && same_keyed_file(fd, 1)) {
     ::close(fd);
     return open_standard(1, false);
   }
