@@ -491,6 +491,21 @@ TEST_F(Marqplay, ARecordingIsRefusedWhereverItWouldLoseAnInput) {
   ::close(fifo_fd);
 }
 
+// With standard output and error closed, the recording is the one made
+// with them open: the message about the missing file goes nowhere, rather
+// than into the recording, which takes the lowest free descriptor.
+TEST_F(Marqplay, ClosedStandardDescriptorsAreNoPlaceForARecording) {
+  dir.write("art.ans", "art\r\n");
+  RunResult r = play({"-c", "open.cast", "art.ans", "missing.ans"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "marqplay: missing.ans: No such file or directory\n");
+  RunOptions closed;
+  closed.close_stdout = closed.close_stderr = true;
+  r = play({"-c", "closed.cast", "art.ans", "missing.ans"}, closed);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(dir.read("closed.cast"), dir.read("open.cast"));
+}
+
 // A block device through a second node for it, over a loop device of the
 // test's own; skipped where none can be attached.
 TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {

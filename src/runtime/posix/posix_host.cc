@@ -1,5 +1,6 @@
 #include "runtime/posix/posix_host.h"
 
+#include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 
@@ -35,6 +36,8 @@ Opened<Base> as(Opened<Stream> opened) {
 }
 
 }  // namespace
+
+PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) { fill_closed_standard_descriptors(); }
 
 PosixHost::~PosixHost() = default;
 

@@ -97,15 +97,8 @@ void PosixPlatform::start() {
   // A closed standard descriptor is remembered, then filled with /dev/null so
   // that no file opened later takes its number (the runtime error line and the
   // screen stream would otherwise land in it).
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0) continue;
-    standard_open_[fd] = false;
-    int n = open_retrying("/dev/null", O_RDWR);
-    if (n >= 0 && n != fd) {
-      dup2(n, fd);
-      ::close(n);
-    }
-  }
+  const unsigned closed = fill_closed_standard_descriptors();
+  for (int fd = 0; fd <= 2; ++fd) standard_open_[fd] = (closed & (1u << fd)) == 0;
   // A reader that goes away gives EPIPE, and a file that may grow no further
   // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
