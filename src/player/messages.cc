@@ -3,12 +3,15 @@
 #include <string>
 
 #include "player/failure.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
+// A name or a word from outside (a file's, an option's) may hold bytes
+// that drive the terminal the message is shown on: they show as \xNN.
 void Messages::say(std::string_view text) {
   std::string line = "marqplay: ";
-  line += text;
+  line += rt::escape_controls(text);
   line += '\n';
   err_.write(line);
 }

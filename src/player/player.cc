@@ -16,6 +16,7 @@
 #include "player/playback.h"
 #include "player/recording.h"
 #include "player/sauce_listing.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
@@ -148,7 +149,7 @@ int Run::show() {
     }
     std::string text;
     if (!first) text += '\n';
-    if (several) text += "file: " + name + '\n';
+    if (several) text += "file: " + rt::escape_controls(name) + '\n';
     text += sauce_listing(*source->art.sauce(), glyphs);
     first = false;
     if (int w = host_.standard_output().write(text)) {

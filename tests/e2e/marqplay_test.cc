@@ -506,6 +506,28 @@ TEST_F(Marqplay, ClosedStandardDescriptorsAreNoPlaceForARecording) {
   EXPECT_EQ(dir.read("closed.cast"), dir.read("open.cast"));
 }
 
+// A name or an option word that holds bytes which drive a terminal shows
+// them as \xNN in a message, so it can neither retitle the window nor
+// change the colours; a UTF-8 name shows as it is.
+TEST_F(Marqplay, MessagesShowControlBytesSafely) {
+  const std::string title = "\x1b]0;TITLE\a\x1b[31mred";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{title}, "marqplay: \\x1B]0;TITLE\\x07\\x1B[31mred: No such file or directory\n"},
+      {{"line\r\nend"}, "marqplay: line\\x0D\\x0Aend: No such file or directory\n"},
+      {{"caf\xC3\xA9.ans"}, "marqplay: caf\xC3\xA9.ans: No such file or directory\n"},
+      {{"-b", "\x1b[2J"}, "marqplay: invalid baud rate '\\x1B[2J' (try 'marqplay --help')\n"},
+      {{"--\x1b[31m"}, "marqplay: unrecognized or ambiguous option '--\\x1B[31m' (try 'marqplay --help')\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = play(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // A block device through a second node for it, over a loop device of the
 // test's own; skipped where none can be attached.
 TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {

@@ -86,6 +86,17 @@ TEST(Player, EachModeOverTheSameFiles) {
 
 // A file that cannot be opened, and one whose read fails part-way, are
 // reported; the files after them still play, or go into the recording.
+// The names in --sauce=show's listing and notes show control bytes as
+// \xNN, as every message does.
+TEST(Player, NamesInTheListingShowControlBytesSafely) {
+  FakeHost host;
+  host.files["\x1b[2Ja.ans"] = {with_record("A\r\n", "Alpha")};
+  host.files["b\a.ans"] = {"B\r\n"};
+  EXPECT_EQ(run(host, {"--sauce=show", "\x1b[2Ja.ans", "b\a.ans"}), 0);
+  EXPECT_EQ(host.out.substr(0, host.out.find('\n')), "file: \\x1B[2Ja.ans");
+  EXPECT_EQ(host.err, "marqplay: b\\x07.ans: no SAUCE record\n");
+}
+
 TEST(Player, AFileThatFailsIsReportedAndTheRestGoOn) {
   for (bool cast : {false, true}) {
     SCOPED_TRACE(cast ? "cast" : "play");
