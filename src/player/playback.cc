@@ -11,11 +11,20 @@ Playback::Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<b
       clock_(clock),
       key_waiting_(std::move(key_waiting)),
       follow_lines_(follow_lines),
+      resumes_seen_(clock.resumes()),
       converted_(Converter::room(ArtSource::piece_size)) {}
 
 std::size_t Playback::slice_size(std::uint32_t baud) {
   if (baud == 0) return ArtSource::piece_size;
   return std::max<std::size_t>(1, baud / 1000);
+}
+
+int Playback::write(std::string_view bytes) {
+  if (follow_lines_ && clock_.resumes() != resumes_seen_) {
+    resumes_seen_ = clock_.resumes();
+    if (int e = output_.write(lines_.rendition())) return e;
+  }
+  return output_.write(bytes);
 }
 
 Playback::End Playback::play(std::string_view bytes, Converter& converter) {
@@ -26,7 +35,7 @@ Playback::End Playback::play(std::string_view bytes, Converter& converter) {
     std::string_view part = bytes.substr(0, std::min({slice, bytes.size(), ArtSource::piece_size}));
     bytes.remove_prefix(part.size());
     std::size_t n = converter.convert(part, converted_.data());
-    if (n > 0 && (error_ = output_.write({converted_.data(), n})) != 0) return End::failed;
+    if (n > 0 && (error_ = write({converted_.data(), n})) != 0) return End::failed;
     if (follow_lines_) {
       bool before = lines_.at_line_start();
       lines_.feed(part);

@@ -26,8 +26,10 @@ class Playback {
   enum class End { finished, key, failed };
 
   // `clock` paces the slices, at its speed. `key_waiting` is asked before
-  // each slice. With `follow_lines` the stream is followed for
-  // at_line_start().
+  // each slice. With `follow_lines` (a playback on the terminal) the
+  // stream is followed for at_line_start() and for its colours: after a
+  // stop, in which the shell has had the terminal in its default colours,
+  // the stream's are written again before its next byte.
   Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<bool()> key_waiting, bool follow_lines);
 
   // Plays the bytes; stops before a slice when a key is waiting, or at a
@@ -42,11 +44,14 @@ class Playback {
   static std::size_t slice_size(std::uint32_t baud);
 
  private:
+  int write(std::string_view bytes);
+
   rt::ByteOutput& output_;
   rt::LineClock& clock_;
   std::function<bool()> key_waiting_;
   bool follow_lines_;
   rt::DisplayState lines_;
+  unsigned resumes_seen_;
   std::function<void(bool)> line_start_changed_;
   std::vector<char> converted_;
   int error_ = 0;

@@ -24,8 +24,8 @@ class Keyboard {
   // Reads the waiting key, so that it goes no further.
   virtual void take_key() = 0;
   // What the terminal needs written at the end, also when a signal ends
-  // the process: the reset, and a line end when the cursor is not at the
-  // start of a line.
+  // the process, and when it is stopped (Ctrl-Z): the reset, and a line end
+  // when the cursor is not at the start of a line.
   virtual void set_farewell(bool at_line_start) = 0;
   // Writes it now, for a normal end, and never again.
   virtual void say_farewell() = 0;
@@ -66,7 +66,7 @@ class Host {
   virtual bool same_file(const std::string& output, const std::string& input) = 0;
 
   // Takes the terminal over for a playback, so that a key ends it; null
-  // when there is none. Ctrl-C still ends the process as an interrupt
+  // when there is none, or when standard output is not that terminal. Ctrl-C still ends the process as an interrupt
   // does (so that a shell loop stops too), with the terminal back as it
   // was. The terminal comes back when the host goes. Call once at most.
   virtual Keyboard* take_keyboard() = 0;

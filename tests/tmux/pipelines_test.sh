@@ -4,7 +4,7 @@
 # end the run, nor one pressed while the picture goes to CON with only the
 # echo piped, and the terminal's settings after the pipeline are the ones
 # before it, under dash and under bash, even where less starts while the
-# run is under way. And where another program changes the settings during
+# run is under way, for MARQUIL and for marqplay. And where another program changes the settings during
 # a run, the run's end leaves them as it set them.
 source "$(dirname "$0")/lib.sh"
 
@@ -14,6 +14,8 @@ long_input > "$WORK/in.txt"
 # About 2.5 seconds on CON at the pane's 38400 baud with no delay.
 { head -n 10 "$WORK/pipe.txt"; printf 'THE-END\r\n'; } > "$WORK/story.txt"
 mkfifo "$WORK/late.fifo"
+: > "$WORK/empty"
+(cd "$WORK" && setsid -w "$MARQUIL" story.txt story.ans 0 < empty > echo.txt)
 start_pane
 
 # The pane's first row.
@@ -134,7 +136,20 @@ done
 # less starts while the run is under way and quits once it is over: the
 # order in which a run that took the terminal over would hand less its
 # settings to save, and less would put them back at its end. The picture
-# goes to CON; the stream to a file, from an input whose writer comes late.
+# goes to CON; the stream to a file, from an input whose writer comes late;
+# and marqplay plays the recording.
+#
+# `pipe_to_less ID WHAT COMMAND`: the command's output to a less that
+# starts half a second after it, and quits once the command is over.
+pipe_to_less() {
+  start_pipeline "$1" "{ $3; touch $1.done; } | (sleep 0.5; exec less -R)"
+  # less has been running for a second or more by then; a q that came
+  # before it was ready would wait in the queue for it.
+  wait_for_file "$WORK/$1.done" 30
+  tmx send-keys -t t q
+  end_pipeline "$1" "$2"
+}
+
 for shell in "dash -i" "bash --norc --noprofile -i"; do
   start_pane 25 "$shell"
   for prog in "${PROGRAMS[@]}"; do
@@ -148,13 +163,10 @@ for shell in "dash -i" "bash --norc --noprofile -i"; do
       else
         run="(sleep 1.5; cat story.txt) > late.fifo & '$prog' late.fifo out.ans 0"
       fi
-      start_pipeline "$id" "{ $run; touch $id.done; } | (sleep 0.5; exec less -R)"
-      # less has been running for a second or more by then; a q that came
-      # before it was ready would wait in the queue for it.
-      wait_for_file "$WORK/$id.done" 30
-      tmx send-keys -t t q
-      end_pipeline "$id" "$what"
+      pipe_to_less "$id" "$what" "$run"
     done
   done
+  n=$((n + 1))
+  pipe_to_less "p$n" "${shell%% *}: marqplay piped to less -R" "'$PLAYER' -b 38400 story.ans"
   echo "ok: ${shell%% *}"
 done

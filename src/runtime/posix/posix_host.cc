@@ -1,5 +1,8 @@
 #include "runtime/posix/posix_host.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
@@ -23,8 +26,11 @@ class TerminalKeyboard final : public Keyboard {
 
   bool key_waiting() override { return terminal::key_waiting(); }
   void take_key() override { terminal::take_waiting_input(); }
+  // The same text serves a stop by Ctrl-Z.
   void set_farewell(bool at_line_start) override {
-    terminal::choose_farewell(at_line_start ? farewell_at_line_start : farewell_elsewhere);
+    const int choice = at_line_start ? farewell_at_line_start : farewell_elsewhere;
+    terminal::choose_farewell(choice);
+    terminal::choose_pause(choice);
   }
   void say_farewell() override { terminal::say_farewell(); }
 };
@@ -60,7 +66,11 @@ Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as
 
 bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
 
+// The keyboard is the controlling terminal's, and it is taken only when
+// standard output is that terminal: output to another program (a pipe, a
+// pager) or to another terminal leaves it to whoever else may want it.
 Keyboard* PosixHost::take_keyboard() {
+  if (::tcgetsid(1) != ::getsid(0)) return nullptr;
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.
   if (!keyboard_ && terminal::open({terminal::Interrupt::by_signal, true, at_signal_end_})) {
     keyboard_ = std::make_unique<TerminalKeyboard>();

@@ -152,5 +152,19 @@ TEST(Playback, TellsWhenTheCursorLeavesAndReachesALineStart) {
   EXPECT_FALSE(p.at_line_start());
 }
 
+// After a stop the colours in force go again before the stream's next
+// byte, and only then.
+TEST(Playback, AfterAStopTheColoursGoAgainFirst) {
+  Bench b;
+  Playback p = b.playback(0);
+  Converter plain(Encoding::utf8);
+  p.play("\x1b[1;34mab\x1b[47m", plain);
+  p.play("cd", plain);
+  b.line.resumed++;
+  p.play("ef", plain);
+  p.play("gh", plain);
+  EXPECT_EQ(b.out.all(), "\x1b[1;34mab\x1b[47mcd\x1b[0;1;34;47mefgh");
+}
+
 }  // namespace
 }  // namespace marquil::player
