@@ -110,11 +110,9 @@ TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
 TEST_P(Failure, BlockDeviceAsBothIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
-  LoopDevice loop(dir.file("disk.img"));
-  if (!loop.attached()) GTEST_SKIP() << "losetup may not attach a loop device here: " << loop.refusal();
   // Two nodes for the one device: what they share is the device they stand for.
-  ASSERT_TRUE(loop.make_node(dir.file("disk")));
-  ASSERT_TRUE(loop.make_node(dir.file("other")));
+  LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
+  if (!loop.ready()) GTEST_SKIP() << loop.refusal();
 
   for (const std::vector<std::string>& words : {std::vector<std::string>{"disk", "disk"}, {"disk", "other"}}) {
     SCOPED_TRACE(words[1]);

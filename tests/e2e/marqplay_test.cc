@@ -533,10 +533,8 @@ TEST_F(Marqplay, MessagesShowControlBytesSafely) {
 TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
-  LoopDevice loop(dir.file("disk.img"));
-  if (!loop.attached()) GTEST_SKIP() << "losetup may not attach a loop device here: " << loop.refusal();
-  ASSERT_TRUE(loop.make_node(dir.file("disk")));
-  ASSERT_TRUE(loop.make_node(dir.file("other")));
+  LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
+  if (!loop.ready()) GTEST_SKIP() << loop.refusal();
   RunResult r = play({"-c", "other", "disk"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");

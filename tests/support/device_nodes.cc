@@ -12,28 +12,26 @@ bool make_character_device(const std::string& path, unsigned major, unsigned min
   return ::chmod(path.c_str(), 0666) == 0;
 }
 
-LoopDevice::LoopDevice(const std::string& image) {
+LoopDevice::LoopDevice(const std::string& image, const std::vector<std::string>& nodes) {
   RunOptions attach;
   attach.args = {"--find", "--show", image};
   RunResult r = run_child("/usr/sbin/losetup", attach);
   if (r.exit_code != 0) {
-    refusal_ = r.err;
+    refusal_ = "losetup may not attach a loop device here: " + r.err;
     return;
   }
   device_ = r.out.substr(0, r.out.find('\n'));
   struct stat st;
-  if (::stat(device_.c_str(), &st) == 0) number_ = st.st_rdev;
+  if (::stat(device_.c_str(), &st) != 0) refusal_ = "no " + device_;
+  for (const std::string& node : nodes)
+    if (refusal_.empty() && ::mknod(node.c_str(), S_IFBLK | 0600, st.st_rdev) != 0) refusal_ = "no node " + node;
 }
 
 LoopDevice::~LoopDevice() {
-  if (!attached()) return;
+  if (device_.empty()) return;
   RunOptions o;
   o.args = {"--detach", device_};
   run_child("/usr/sbin/losetup", o);
-}
-
-bool LoopDevice::make_node(const std::string& path) const {
-  return attached() && number_ != 0 && ::mknod(path.c_str(), S_IFBLK | 0600, number_) == 0;
 }
 
 }  // namespace marquil::test

@@ -4,9 +4,8 @@
 // that needs it is skipped.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+#include <vector>
 
 namespace marquil::test {
 
@@ -15,24 +14,22 @@ namespace marquil::test {
 // False where nodes cannot be made.
 bool make_character_device(const std::string& path, unsigned major, unsigned minor);
 
-// A loop device over a file of the test's own, detached again at the end.
+// A loop device over a file of the test's own, with block device nodes for
+// it (for their owner only) at the paths given, detached again at the end.
 class LoopDevice {
  public:
-  explicit LoopDevice(const std::string& image);
+  LoopDevice(const std::string& image, const std::vector<std::string>& nodes);
   ~LoopDevice();
   LoopDevice(const LoopDevice&) = delete;
   LoopDevice& operator=(const LoopDevice&) = delete;
 
-  bool attached() const { return !device_.empty(); }
-  // Why it could not be attached: losetup's own words.
+  // True when it is there with all its nodes.
+  bool ready() const { return refusal_.empty(); }
+  // Why it is not: losetup's own words, or the node that could not be made.
   const std::string& refusal() const { return refusal_; }
-  // Makes a block device node for it, for its owner only; false when none
-  // could be made.
-  bool make_node(const std::string& path) const;
 
  private:
   std::string device_, refusal_;
-  dev_t number_ = 0;
 };
 
 }  // namespace marquil::test
