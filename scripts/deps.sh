@@ -15,7 +15,7 @@ case "${1:-build}" in
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion) ;;
-  bench) packages+=(util-linux bsdutils time) ;;
+  bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
   build) ;;

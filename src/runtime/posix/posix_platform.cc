@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,11 @@ constexpr int not_ready = ENODEV;
 constexpr int clean_prompt = 1;
 // The attributes alone, for a stop where the cursor is at a line's start.
 constexpr int default_colours = 2;
+
+// Linux's null device, 1 and 3, whatever its node is called.
+bool is_null_device(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3;
+}
 
 // What CON gets after the stream's last byte at a normal end.
 constexpr char end_of_console[] = "\r\n";
@@ -197,6 +203,8 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
+  struct stat st;
+  r.discards = device && device->kind == DeviceKind::null && ::fstat(r.handle, &st) == 0 && is_null_device(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   output_is_console_ = device && device->kind == DeviceKind::console;
   if (output_is_console_) {
@@ -248,6 +256,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
   }
   if (int e = write_all(handle, data, size)) return io_result_for_errno(e, Operation::write);
   if (console) console_.wait_sent(stream_bytes);
+  disk_reservation::wrote(handle, size);
   return 0;
 }
 
