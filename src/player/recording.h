@@ -25,6 +25,8 @@ class Recording {
   virtual int add(std::string_view bytes) = 0;
   // The input's art has ended (also when its read failed part-way).
   virtual int end() = 0;
+  // The last input has ended.
+  virtual int finish() { return 0; }
 };
 
 }  // namespace marquil::player

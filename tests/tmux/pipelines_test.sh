@@ -151,7 +151,7 @@ pipe_to_less() {
 }
 
 for shell in "dash -i" "bash --norc --noprofile -i"; do
-  start_pane 25 "$shell"
+  start_pane 25 80 "$shell"
   for prog in "${PROGRAMS[@]}"; do
     name=$(basename "$prog")
     for outfile in CON out.ans; do
