@@ -12,7 +12,10 @@ case "${1:-build}" in
     packages+=(dpkg-dev file lintian less pv)
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
-    packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema) ;;
+    packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+    # A browser, and Node.js with npm to install puppeteer-core, which
+    # drives it, for the web page's tests.
+    packages+=(chromium nodejs npm) ;;
   bench) packages+=(util-linux bsdutils time) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
@@ -37,6 +40,7 @@ declare -A provides=(
   [netpbm]=pngtopam
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
+  [nodejs]=node
 )
 
 # True when clang++ links a libFuzzer target, runtime and all. The program
@@ -72,7 +76,11 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  # A nodejs package from outside Debian brings its own npm, and conflicts
+  # with Debian's.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
+  missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
