@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "driver/setup.h"
+#include "driver/command_line.h"
 #include "driver/state.h"
 #include "runtime/text_stream.h"
 

@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 
+#include "driver/command_line.h"
 #include "driver/report.h"
 #include "driver/state.h"
 #include "driver/usage.h"
 #include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/text_to_number.h"
-#include "runtime/words.h"
 #include "ticker/ticker.h"
 #include "title/drop.h"
 #include "title/standard.h"
@@ -20,33 +19,11 @@ namespace marquil {
 
 namespace {
 
-std::string line_typed;
-std::string own_path;
-
-void load_command_line() {
-  line_typed = rt::platform().command_line();
-  own_path = rt::platform().program_path();
-}
-
 void seed_random() {
   rt::TimeOfDay t = rt::platform().time_of_day();
   auto low = static_cast<std::uint32_t>(t.hour * 256 + t.minute);
   auto high = static_cast<std::uint32_t>(t.second * 256 + t.hundredths);
   rt::random_seed = high << 16 | low;
-}
-
-// Word 0 and every word after it, each followed by a space, in one pass
-// over the line; once the string is full, the words left change nothing.
-void build_command_string() {
-  String255& s = state.command_string;
-  s.clear();
-  s.append(command_word(0));
-  s.append(' ');
-  rt::for_each_word(line_typed, [&](std::string_view word) {
-    s.append(word);
-    s.append(' ');
-    return s.size() < s.capacity();
-  });
 }
 
 // A command line of one word or none: the usage screen, unless the word is
@@ -92,6 +69,9 @@ void write_opening_sequence() {
   rt::io_check();
 }
 
+constexpr std::string_view blank_bar = "                                        ";
+static_assert(blank_bar.size() == bar_width);
+
 constexpr std::string_view closing_sequence = "\x1b[0m\x1b[25;80H";
 
 // Room on the disk for the whole stream, asked for before its first block
@@ -115,13 +95,6 @@ void reserve_output_room() {
 
 }  // namespace
 
-std::string_view command_word(std::size_t n) {
-  if (n == 0) return own_path;
-  return rt::word(line_typed, n);
-}
-
-std::size_t command_word_count() { return rt::word_count(line_typed); }
-
 bool open_for_writing(rt::TextStream& stream, std::string_view name) {
   rt::assign(stream, name);
   rt::rewrite(stream);
@@ -143,6 +116,9 @@ std::int16_t pacing_count(std::string_view word) {
 void set_up() {
   load_command_line();
   seed_random();
+  // Before the console stream opens, so that nothing is written; too few
+  // words still get the usage screen, which opens no file.
+  if (command_word_count() > 1) refuse_split_arguments();
   if (!open_for_writing(state.console_stream, "")) report_failure(ReportKind::console);
   if (command_word_count() <= 1) show_usage_or_version();
 
@@ -162,7 +138,7 @@ void set_up() {
   else
     draw_title_standard();
   reserve_output_room();
-  state.bar.assign(std::string_view("                                        ", bar_width));
+  state.bar.assign(blank_bar);
 }
 
 void finish() {

@@ -24,9 +24,4 @@ void upcase_string(String255& s);
 // The delay that a pacing word spells: 0 when it spells no number.
 std::int16_t pacing_count(std::string_view word);
 
-// The words of the command line as the system gives it; word 0 is the
-// program's path.
-std::string_view command_word(std::size_t n);
-std::size_t command_word_count();
-
 }  // namespace marquil

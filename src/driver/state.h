@@ -1,9 +1,12 @@
 // The program's state: one global object, owned by the driver, alive for
-// the whole run.
+// the whole run. The title drawings and the ticker read and write it
+// directly, as the driver does, because the program is by design a few
+// routines over one shared state rather than modules that pass it around.
 #pragma once
 
 #include <cstdint>
 
+#include "driver/command_line.h"
 #include "runtime/short_string.h"
 #include "runtime/text_stream.h"
 
@@ -20,6 +23,7 @@ struct ProgramState {
   char input_buffer[input_buffer_size] = {};
   char output_buffer[output_buffer_size] = {};
 
+  CommandLine command_line;
   String255 command_string;
   bool fancy_mode = false;
   bool drop_mode = false;

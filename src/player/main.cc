@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   if (options.help) return out.write(player::usage_text) == 0 ? 0 : 1;
   if (options.version) return out.write("marqplay (MARQUIL) " MARQUIL_VERSION "\n") == 0 ? 0 : 1;
 
-  player::PlayerIo io{rt::system_console_line(), out, err};
+  player::PlayerIo io{rt::system_clock(), [] { return rt::output_baud(1); }, out, err};
   io.output_is_terminal = rt::is_terminal(1);
   io.utf8_locale = rt::locale_is_utf8();
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.

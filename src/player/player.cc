@@ -145,7 +145,7 @@ int Run::cast() {
       }
     }
   }
-  std::uint32_t baud = options_.baud ? *options_.baud : io_.output_is_terminal ? io_.line.baud(1) : 0;
+  std::uint32_t baud = options_.baud ? *options_.baud : io_.output_is_terminal ? io_.output_baud() : 0;
   CastFile file(cast_name);
   CastWriter writer(file, baud);
   bool header_written = false;
@@ -236,12 +236,17 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 int Run::play() {
   Keyboard* keyboard = io_.keyboard;
   // Output that is not a terminal goes as fast as it is taken, unless a
-  // speed is given.
+  // speed is given. Without one, the terminal's own is asked again after
+  // every stop, since stty may have changed it meanwhile.
   std::optional<std::uint32_t> baud = options_.baud;
   if (!baud && !io_.output_is_terminal) baud = 0;
-  PacedLine line(io_.line, baud);
+  rt::LineClock clock(io_.clock);
+  if (baud)
+    clock.start([b = *baud] { return b; });
+  else
+    clock.start(io_.output_baud);
   Playback playback(
-      io_.out, line, 1, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, io_.output_is_terminal);
+      io_.out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, io_.output_is_terminal);
   if (keyboard != nullptr) {
     playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
     keyboard->set_farewell(true);

@@ -1,11 +1,13 @@
 // marqplay's run: every file in turn, played, listed or recorded.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "player/options.h"
 #include "runtime/byte_io.h"
-#include "runtime/console_device.h"
+#include "runtime/line_clock.h"
 
 namespace marquil::player {
 
@@ -27,9 +29,10 @@ class Keyboard {
 };
 
 struct PlayerIo {
-  rt::ConsoleLine& line;  // the clock, and the speed of standard output
-  rt::ByteOutput& out;    // standard output
-  rt::ByteOutput& err;    // standard error
+  rt::Clock& clock;
+  std::function<std::uint32_t()> output_baud;  // the speed of the terminal on standard output
+  rt::ByteOutput& out;                         // standard output
+  rt::ByteOutput& err;                         // standard error
   bool output_is_terminal = false;
   bool utf8_locale = false;
   Keyboard* keyboard = nullptr;  // none: no key ends the playback

@@ -1,15 +1,15 @@
 #include "runtime/console_device.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/cp437.h"
 
 namespace marquil::rt {
 
-void ConsoleDevice::attach(int handle) {
+void ConsoleDevice::attach(int handle, LineClock::Speed speed) {
   handle_ = handle;
-  resumes_seen_ = line_.resumes();
-  pacer_.restart(line_.baud(handle));
+  clock_.start(std::move(speed));
 }
 
 std::string_view ConsoleDevice::translate(std::string_view bytes) {
@@ -19,17 +19,6 @@ std::string_view ConsoleDevice::translate(std::string_view bytes) {
   scratch_.clear();
   cp437_to_utf8(bytes, scratch_);
   return scratch_;
-}
-
-void ConsoleDevice::wait_sent(std::size_t bytes) {
-  if (handle_ < 0) return;
-  unsigned resumes = line_.resumes();
-  if (resumes != resumes_seen_) {
-    resumes_seen_ = resumes;
-    pacer_.restart(line_.baud(handle_));
-  }
-  if (pacer_.baud() == 0) return;
-  line_.sleep_until(pacer_.send(line_.now(), bytes));
 }
 
 }  // namespace marquil::rt

@@ -1,5 +1,8 @@
 #include "runtime/cp437.h"
 
+#include <array>
+#include <cstring>
+
 namespace marquil::rt {
 
 namespace {
@@ -23,6 +26,29 @@ constexpr char16_t upper_half[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The UTF-8 form of one byte. A glyph takes three bytes at most; the fourth
+// holds its size, so that one load of four bytes brings both.
+struct Glyph {
+  char bytes[4];
+};
+
+constexpr char byte(unsigned value) { return static_cast<char>(value & 0xFF); }
+
+constexpr std::array<Glyph, 256> make_glyphs() {
+  std::array<Glyph, 256> table{};
+  for (unsigned b = 0; b < 128; ++b) table[b] = {{byte(b), 0, 0, 1}};
+  for (unsigned b = 128; b < 256; ++b) {
+    const unsigned u = upper_half[b - 128];
+    if (u < 0x800)
+      table[b] = {{byte(0xC0 | u >> 6), byte(0x80 | (u & 0x3F)), 0, 2}};
+    else
+      table[b] = {{byte(0xE0 | u >> 12), byte(0x80 | ((u >> 6) & 0x3F)), byte(0x80 | (u & 0x3F)), 3}};
+  }
+  return table;
+}
+
+constexpr std::array<Glyph, 256> glyphs = make_glyphs();
+
 }  // namespace
 
 void append_utf8(char32_t u, std::string& out) {
@@ -39,16 +65,30 @@ void append_utf8(char32_t u, std::string& out) {
   out += static_cast<char>(0x80 | (u & 0x3F));
 }
 
-std::size_t cp437_to_utf8(std::string_view bytes, std::string& out) {
-  std::size_t before = out.size();
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out += c;
-    else
-      append_utf8(upper_half[b & 0x7F], out);
+std::size_t cp437_to_utf8(std::string_view bytes, char* out) {
+  char* start = out;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    p = copy_ascii(p, end, out);
+    // Eight bytes, or the last few, with one of 128 or more among them:
+    // each through the table. Every entry is copied whole and only its
+    // glyph's size kept: the room allows for it, and it saves a branch.
+    for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
+      const Glyph& g = glyphs[static_cast<unsigned char>(*p)];
+      std::memcpy(out, g.bytes, 4);
+      out += g.bytes[3];
+    }
   }
-  return out.size() - before;
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t cp437_to_utf8(std::string_view bytes, std::string& out) {
+  const std::size_t before = out.size();
+  out.resize(before + cp437_room(bytes.size()));
+  const std::size_t n = cp437_to_utf8(bytes, out.data() + before);
+  out.resize(before + n);
+  return n;
 }
 
 }  // namespace marquil::rt

@@ -16,21 +16,6 @@ bool same_letters(std::string_view word, std::string_view upper) {
 
 }  // namespace
 
-std::string Device::path(std::string_view directory) const {
-  std::string p(directory);
-  switch (kind) {
-    case DeviceKind::console:
-      return p + "/tty";
-    case DeviceKind::null:
-      return p + "/null";
-    case DeviceKind::serial:
-      return p + "/ttyS" + std::to_string(unit);
-    case DeviceKind::printer:
-      return p + "/lp" + std::to_string(unit);
-  }
-  return {};
-}
-
 std::optional<Device> parse_device_name(std::string_view word) {
   if (!word.empty() && word.back() == ':') word.remove_suffix(1);
   if (same_letters(word, "CON")) return Device{DeviceKind::console};

@@ -1,9 +1,9 @@
 // The device names a file word can give: CON, NUL, AUX, PRN, COM1 to COM4
-// and LPT1 to LPT3, in any case, with an optional trailing colon.
+// and LPT1 to LPT3, in any case, with an optional trailing colon. Which
+// device of the system each one stands for is the platform's to say.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace marquil::rt {
@@ -13,9 +13,6 @@ enum class DeviceKind { console, null, serial, printer };
 struct Device {
   DeviceKind kind;
   int unit = 0;  // the port number counted from 0: COM1 is serial 0
-  // The Linux device that stands for it, in the given device directory.
-  // The console is the controlling terminal.
-  std::string path(std::string_view directory = "/dev") const;
 };
 
 std::optional<Device> parse_device_name(std::string_view word);

@@ -14,6 +14,17 @@ void LinePacer::restart(std::uint32_t baud) {
   counting_ = false;
 }
 
+void LinePacer::change_baud(std::uint32_t baud) {
+  if (baud == baud_) return;
+  if (counting_ && baud != 0) {
+    origin_ = free_at_;
+    total_ = 0;
+  } else {
+    counting_ = false;
+  }
+  baud_ = baud;
+}
+
 std::int64_t LinePacer::duration(std::uint64_t bytes) const {
   // Whole seconds and the rest apart, so that no product overflows however
   // long the run.

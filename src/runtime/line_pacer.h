@@ -26,6 +26,10 @@ class LinePacer {
   std::uint32_t baud() const { return baud_; }
   // A new speed, and a new count from the next write.
   void restart(std::uint32_t baud);
+  // A new speed for the bytes from the next write on. What was handed over
+  // before keeps its time, and the count goes on from when it has gone out,
+  // so a change of speed adds no drift either. Speed 0 ends the count.
+  void change_baud(std::uint32_t baud);
   // The bytes were handed over at `now`; returns the time by which they
   // have gone out (`now` itself at speed 0).
   std::int64_t send(std::int64_t now, std::size_t bytes);

@@ -77,12 +77,19 @@ class Platform {
   // Word 0 of the command line, and the words the user typed after it.
   virtual std::string program_path() = 0;
   virtual std::string command_line() = 0;
+  // The arguments after the program's path one by one, where the system
+  // hands them over so (Linux does; command_line() is then they, joined
+  // with spaces). Empty where the system gives the line alone.
+  virtual std::vector<std::string> arguments() = 0;
 
   // Where a code address lies in the program's image: the runtime error's
   // location.
   virtual std::uintptr_t code_offset(const void* address) = 0;
   // Bytes written straight to standard output, past every stream.
   virtual void write_standard_output(std::string_view bytes) = 0;
+  // Bytes written straight to standard error, for a message of the
+  // program's own that no stream of its carries.
+  virtual void write_standard_error(std::string_view bytes) = 0;
   // Ends the process; the real one puts the terminal back first.
   [[noreturn]] virtual void exit_process(int code) = 0;
 

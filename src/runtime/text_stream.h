@@ -35,8 +35,6 @@ struct TextStream {
 };
 
 // I/O results that the stream layer makes itself.
-inline constexpr std::uint16_t short_write = 101;
-inline constexpr std::uint16_t not_assigned = 102;
 inline constexpr std::uint16_t not_open = 103;
 inline constexpr std::uint16_t not_open_for_input = 104;
 inline constexpr std::uint16_t not_open_for_output = 105;

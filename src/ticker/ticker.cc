@@ -81,7 +81,7 @@ bool run_step(rt::Platform& local, const FancyHead& fancy_head) {
   if (at_end) return false;
   if (local.key_waiting()) return false;
 
-  // Two places left, p from 1 up: the source is always ahead of the target.
+  // Two places to the left, within the bar: the two ranges overlap.
   std::memmove(state.bar.data(), state.bar.data() + 2, bar_width - 2);
   state.ticker_chars[0] = shown(rt::read_char(state.input_stream));
   rt::io_check();

@@ -1,8 +1,10 @@
 // What the command line sets end to end: the options past the 255 bytes of
-// the command string, names longer than that, and the pacing word.
+// the command string, names longer than that, the pacing word, and the
+// arguments that the split into words would cut.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "e2e/harness.h"
 
@@ -91,6 +93,56 @@ TEST_P(CommandLine, PacingWordGivesPairsAfterEveryStep) {
     ASSERT_EQ(out.size(), 8 + standard_title_size + ticker.size() + 12);
     EXPECT_EQ(out.substr(8 + standard_title_size, ticker.size()), ticker);
   }
+}
+
+// Every file under a directory with its bytes.
+std::map<std::string, std::string> snapshot(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : files_under(dir.path())) files[name] = dir.read(name);
+  return files;
+}
+
+// An argument with a byte up to 32 in it would be split into words that
+// name other files: one read in its place, another written over. Nothing
+// is opened, nothing is written, and one line on standard error says why.
+TEST_P(CommandLine, AnArgumentWithABlankLeavesEveryFileAsItWas) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // the argument as the line names it
+  };
+  const Case cases[] = {
+      {{"chapter 1.txt", "chapter1.ans"}, "\"chapter 1.txt\""},  // would read chapter, write over 1.txt
+      {{"story.txt", "out 1.ans"}, "\"out 1.ans\""},             // would write over out
+      {{"story.txt", "out.ans", "1 00"}, "\"1 00\""},
+      {{"chapter\t1.txt", "out.ans"}, "\"chapter\\x091.txt\""},
+      {{"story.txt", "out\n1.ans"}, "\"out\\x0A1.ans\""},
+      {{"story.txt", " ", "out.ans"}, "\" \""},  // would write over out.ans
+  };
+  dir.write("1.txt", "DATA\n");
+  dir.write("chapter", "x\n");
+  dir.write("chapter 1.txt", "the story");
+  dir.write("story.txt", "the story");
+  dir.write("out", "kept\n");
+  dir.write("1.ans", "kept\n");
+  dir.write("out.ans", "kept\n");
+  const auto before = snapshot(dir);
+  const std::string name = fs::path(GetParam()).filename().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, name.size() + c.shown.size() + 4), name + ": " + c.shown + ": ");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find("nothing was opened"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(dir), before);
+  }
+  // The way around it for INFILE, as the line gives it, plays the file.
+  RunOptions redirected;
+  redirected.stdin_path = dir.file("chapter 1.txt");
+  RunResult r = run({"-", "played.ans"}, redirected);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(dir.read("played.ans").find("th"), std::string::npos);
 }
 
 MARQUIL_BOTH_BUILDS(CommandLine);

@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "e2e/harness.h"
+#include "support/source_site.h"
 
 namespace marquil::test {
 namespace {
@@ -189,48 +187,6 @@ long runtime_error_location(const std::string& line, const std::string& code) {
   return std::stol(m[1].str(), nullptr, 16) << 16 | std::stol(m[2].str(), nullptr, 16);
 }
 
-// The source lines that addr2line gives for a code address, inlined
-// callers included.
-std::vector<std::string> source_lines(const std::string& binary, long address) {
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%lx", address);
-  RunOptions o;
-  o.args = {"-i", "-e", binary, hex};
-  RunResult r = run_child("/usr/bin/addr2line", o);
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-std::string line_of(const std::string& file, int number) {
-  std::ifstream in(file);
-  std::string l;
-  for (int n = 0; n < number && std::getline(in, l); ++n) {
-  }
-  return l;
-}
-
-// The setup.cc line that addr2line names for a code address among the
-// inlined frames, with the three lines before it.
-struct CheckSite {
-  std::string line, before;
-};
-
-CheckSite setup_site(const std::string& binary, long address) {
-  CheckSite site;
-  for (const std::string& l : source_lines(binary, address)) {
-    auto colon = l.rfind(':');
-    if (colon == std::string::npos || !l.substr(0, colon).ends_with("src/driver/setup.cc")) continue;
-    std::string file = l.substr(0, colon);
-    int number = std::stoi(l.substr(colon + 1));
-    site.line = line_of(file, number);
-    for (int n = number - 3; n < number; ++n) site.before += line_of(file, n) + "\n";
-    break;
-  }
-  return site;
-}
-
 // A write that fails ends the run at the I/O check that follows it, and the
 // runtime error's location names that check's line.
 TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
@@ -263,7 +219,7 @@ TEST_P(Failure, FailedWriteEndsTheRunAtItsCheck) {
     ASSERT_EQ(r.out.substr(0, echo_text.size()), echo_text);
     long location = runtime_error_location(r.out.substr(echo_text.size()), "101");
     ASSERT_GE(location, 0) << r.out;
-    CheckSite site = setup_site(program, location);
+    SourceSite site = source_site(program, static_cast<std::uintptr_t>(location), "src/driver/setup.cc", 3);
     EXPECT_NE(site.line.find("io_check"), std::string::npos) << "not an I/O check: " << site.line;
     EXPECT_NE(site.before.find(c.written_before_check), std::string::npos) << "not the check meant:\n" << site.before;
   }

@@ -1,15 +1,15 @@
 // A line whose clock moves only when something sleeps on it, or when a
-// test moves it.
+// test moves it, and whose speed a test sets.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "runtime/console_device.h"
+#include "runtime/line_clock.h"
 
 namespace marquil::test {
 
-class FakeLine final : public rt::ConsoleLine {
+class FakeLine final : public rt::Clock {
  public:
   std::int64_t clock = 5'000'000'000;
   std::uint32_t speed = 38400;
@@ -22,8 +22,11 @@ class FakeLine final : public rt::ConsoleLine {
     sleeps.push_back(deadline);
     if (deadline > clock) clock = deadline + lateness;
   }
-  std::uint32_t baud(int) override { return speed; }
   unsigned resumes() override { return resumed; }
+  // The speed as set at the time it is asked.
+  rt::LineClock::Speed speed_source() {
+    return [this] { return speed; };
+  }
 };
 
 }  // namespace marquil::test

@@ -35,7 +35,7 @@ class FakePlatform final : public rt::Platform {
   FakePlatform();
 
   // Named files; "" stands for nothing: standard input and output are
-  // stdin() and stdout().
+  // stdin_file() and stdout_file().
   std::map<std::string, FakeFile> files;
   FakeFile& stdin_file() { return files["<stdin>"]; }
   FakeFile& stdout_file() { return files["<stdout>"]; }
@@ -46,6 +46,9 @@ class FakePlatform final : public rt::Platform {
 
   std::string path = "/usr/bin/marquil";
   std::string line;
+  // The arguments one by one, as Linux gives them; left empty, the system
+  // gives the line alone. A test that sets them sets `line` to their join.
+  std::vector<std::string> args;
   rt::TimeOfDay time{12, 34, 56, 78};
 
   // The key test becomes true from this test on (counted from 1); 0 never.
@@ -53,6 +56,7 @@ class FakePlatform final : public rt::Platform {
   int key_tests = 0;
   int screen_clears = 0;
   std::string direct_output;  // written past every stream: the runtime error line
+  std::string error_output;   // written to standard error
   int open_handles() const;
   // The openings, closes and screen clears in the order made, as
   // "open_read NAME", "open_write NAME", "close NAME" and "clear_screen";
@@ -77,9 +81,11 @@ class FakePlatform final : public rt::Platform {
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }
   std::string command_line() override { return line; }
+  std::vector<std::string> arguments() override { return args; }
   // The offset in the test program's own image, for addr2line.
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override { direct_output += bytes; }
+  void write_standard_error(std::string_view bytes) override { error_output += bytes; }
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
 
  private:

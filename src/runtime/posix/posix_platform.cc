@@ -11,8 +11,8 @@
 #include <ctime>
 #include <optional>
 
-#include "runtime/device_name.h"
 #include "runtime/posix/descriptor.h"
+#include "runtime/posix/device_path.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
 #include "runtime/posix/image.h"
@@ -66,6 +66,7 @@ void wait_for_writer(int fd) {
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
+    arguments_.emplace_back(argv[i]);
     if (i > 1) command_line_ += ' ';
     command_line_ += argv[i];
   }
@@ -136,9 +137,8 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
 // A device name opens an existing character device and creates nothing: a
 // node that is missing or of another kind is a device that is not ready.
 // A path is opened as given; written, it is created if need be.
-OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
-  auto device = parse_device_name(name);
-  std::string path = device ? device->path(device_dir_) : std::string(name);
+OpenResult PosixPlatform::open_path(std::string_view name, const std::optional<Device>& device, bool reading) {
+  std::string path = device ? device_path(*device, device_dir_) : std::string(name);
   int flags = (reading ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
   bool named_pipe = false;
   if (device) {
@@ -167,22 +167,23 @@ OpenResult PosixPlatform::open_path(std::string_view name, bool reading) {
 
 OpenResult PosixPlatform::open_read(std::string_view name) {
   if (names_standard(name)) return open_standard(0, true);
-  return open_path(name, true);
+  return open_path(name, parse_device_name(name), true);
 }
 
 OpenResult PosixPlatform::open_write(std::string_view name) {
-  OpenResult r = names_standard(name) ? open_standard(1, false) : open_path(name, false);
+  const bool standard = names_standard(name);
+  const std::optional<Device> device = standard ? std::nullopt : parse_device_name(name);
+  OpenResult r = standard ? open_standard(1, false) : open_path(name, device, false);
   // The program's own names (the console stream, the usage screen) are
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
   output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
-  auto device = parse_device_name(name);
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
-    console_.attach(r.handle);
+    console_.attach(r.handle, [fd = r.handle] { return output_baud(fd); });
     terminal::choose_farewell(clean_prompt);
   }
   return r;
@@ -274,10 +275,16 @@ std::string PosixPlatform::program_path() {
 
 std::string PosixPlatform::command_line() { return command_line_; }
 
+std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
+
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
 void PosixPlatform::write_standard_output(std::string_view bytes) {
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());
+}
+
+void PosixPlatform::write_standard_error(std::string_view bytes) {
+  if (standard_open_[2]) write_all(2, bytes.data(), bytes.size());
 }
 
 void PosixPlatform::exit_process(int code) {

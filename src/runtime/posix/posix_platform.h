@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/console_device.h"
+#include "runtime/device_name.h"
 #include "runtime/platform.h"
 #include "runtime/posix/system_line.h"
 
@@ -39,9 +41,11 @@ class PosixPlatform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
+  std::vector<std::string> arguments() override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -56,17 +60,18 @@ class PosixPlatform final : public Platform {
     bool device_name;  // CON, NUL and the others: an existing character device only
   };
   OpenResult open_standard(int fd, bool reading);
-  OpenResult open_path(std::string_view name, bool reading);
+  OpenResult open_path(std::string_view name, const std::optional<Device>& device, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
   bool being_read(const struct stat& st) const;
 
+  std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;                   // what is open for reading, terminals aside
-  std::vector<int> awaiting_writer_;              // named pipes read before their first writer
-  bool output_feeds_reader_ = false;              // OUTFILE is standard output's pipe or socket
-  ConsoleDevice console_{system_console_line()};  // CON opened for writing
+  std::vector<FileId> reading_;            // what is open for reading, terminals aside
+  std::vector<int> awaiting_writer_;       // named pipes read before their first writer
+  bool output_feeds_reader_ = false;       // OUTFILE is standard output's pipe or socket
+  ConsoleDevice console_{system_clock()};  // CON opened for writing
 };
 
 }  // namespace marquil::rt

@@ -39,7 +39,7 @@ constexpr SpeedCode speed_codes[] = {
 };
 // clang-format on
 
-class SystemLine final : public ConsoleLine {
+class SystemClock final : public Clock {
  public:
   std::int64_t now() override {
     struct timespec ts;
@@ -58,12 +58,6 @@ class SystemLine final : public ConsoleLine {
     }
   }
 
-  std::uint32_t baud(int handle) override {
-    struct termios t;
-    if (tcgetattr(handle, &t) != 0) return 0;
-    return baud_rate(cfgetospeed(&t));
-  }
-
   unsigned resumes() override { return terminal::resumes(); }
 };
 
@@ -75,9 +69,15 @@ std::uint32_t baud_rate(speed_t speed) {
   return 0;
 }
 
-ConsoleLine& system_console_line() {
-  static SystemLine line;
-  return line;
+std::uint32_t output_baud(int fd) {
+  struct termios t;
+  if (tcgetattr(fd, &t) != 0) return 0;
+  return baud_rate(cfgetospeed(&t));
+}
+
+Clock& system_clock() {
+  static SystemClock clock;
+  return clock;
 }
 
 bool locale_is_utf8() {

@@ -7,15 +7,19 @@
 
 #include <cstdint>
 
-#include "runtime/console_device.h"
+#include "runtime/line_clock.h"
 
 namespace marquil::rt {
 
 // Bits a second for a termios speed code; 0 for B0 and for codes not known.
 std::uint32_t baud_rate(speed_t speed);
 
-// The clock, the sleep and the terminal speed of the real system.
-ConsoleLine& system_console_line();
+// The output speed of the terminal open on the descriptor, in bits a
+// second; 0 for anything that is not a terminal.
+std::uint32_t output_baud(int fd);
+
+// The clock and the sleep of the real system, and its count of stops.
+Clock& system_clock();
 
 // True when the environment's locale uses UTF-8. It sets LC_CTYPE from the
 // environment to ask, then puts the "C" locale back, so nothing else in the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,17 +49,23 @@ struct Bench {
   int keys_after = -1;  // the key test finds a key after this many looks
   int looks = 0;
 
-  Playback playback(PacedLine& paced) {
+  // A clock at a given speed, or with none given at the line's own.
+  rt::LineClock clock{line};
+
+  Playback playback(std::optional<std::uint32_t> baud) {
+    if (baud)
+      clock.start([b = *baud] { return b; });
+    else
+      clock.start(line.speed_source());
     return Playback(
-        out, paced, 1, [this] { return keys_after >= 0 && looks++ >= keys_after; }, true);
+        out, clock, [this] { return keys_after >= 0 && looks++ >= keys_after; }, true);
   }
 };
 
 TEST(Playback, EachSliceGoesOutWhenTheLineHasSentTheOnesBefore) {
   Bench b;
   const std::int64_t start = b.line.clock;
-  PacedLine paced(b.line, 9600);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(9600);
   Converter plain(Encoding::utf8);
   const std::string text(960, 'x');  // one second at 9600 baud
   ASSERT_EQ(p.play(text, plain), Playback::End::finished);
@@ -78,8 +85,7 @@ TEST(Playback, LateWakeUpsDoNotAddUp) {
   Bench b;
   b.line.lateness = 2 * ms;  // every sleep ends 2 ms late
   const std::int64_t start = b.line.clock;
-  PacedLine paced(b.line, 2400);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(2400);
   Converter plain(Encoding::utf8);
   // A minute of line time in 7200 slices of 2 bytes.
   for (int i = 0; i < 60; ++i) ASSERT_EQ(p.play(std::string(240, 'x'), plain), Playback::End::finished);
@@ -88,8 +94,7 @@ TEST(Playback, LateWakeUpsDoNotAddUp) {
 
 TEST(Playback, SpeedZeroWritesWholePiecesWithoutWaiting) {
   Bench b;
-  PacedLine paced(b.line, 0);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(0);
   Converter plain(Encoding::utf8);
   ASSERT_EQ(p.play(std::string(100'000, 'x'), plain), Playback::End::finished);
   EXPECT_TRUE(b.line.sleeps.empty());
@@ -100,8 +105,7 @@ TEST(Playback, SpeedZeroWritesWholePiecesWithoutWaiting) {
 TEST(Playback, TheLineCountsTheStreamsBytesNotTheGlyphs) {
   Bench b;
   const std::int64_t start = b.line.clock;
-  PacedLine paced(b.line, 1000);  // 100 bytes a second, a byte a slice
-  Playback p = b.playback(paced);
+  Playback p = b.playback(1000);  // 100 bytes a second, a byte a slice
   Converter glyphs(Encoding::cp437);
   ASSERT_EQ(p.play(std::string(100, '\xDB'), glyphs), Playback::End::finished);
   EXPECT_EQ(b.out.all().size(), 300u);  // U+2588 is three bytes
@@ -112,8 +116,7 @@ TEST(Playback, WithoutASpeedTheTerminalsOwnIsUsed) {
   Bench b;
   b.line.speed = 4800;
   const std::int64_t start = b.line.clock;
-  PacedLine paced(b.line, std::nullopt);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(std::nullopt);
   Converter plain(Encoding::utf8);
   ASSERT_EQ(p.play(std::string(480, 'x'), plain), Playback::End::finished);
   EXPECT_EQ(b.line.clock - start, 1 * s);
@@ -123,8 +126,7 @@ TEST(Playback, WithoutASpeedTheTerminalsOwnIsUsed) {
 TEST(Playback, AKeyStopsItBeforeTheNextSlice) {
   Bench b;
   b.keys_after = 3;
-  PacedLine paced(b.line, 9600);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(9600);
   Converter plain(Encoding::utf8);
   EXPECT_EQ(p.play(std::string(960, 'x'), plain), Playback::End::key);
   EXPECT_EQ(b.out.all(), std::string(27, 'x'));
@@ -133,8 +135,7 @@ TEST(Playback, AKeyStopsItBeforeTheNextSlice) {
 TEST(Playback, AFailedWriteStopsIt) {
   Bench b;
   b.out.fail_with = EIO;
-  PacedLine paced(b.line, 0);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(0);
   Converter plain(Encoding::utf8);
   EXPECT_EQ(p.play("text", plain), Playback::End::failed);
   EXPECT_EQ(p.error(), EIO);
@@ -142,8 +143,7 @@ TEST(Playback, AFailedWriteStopsIt) {
 
 TEST(Playback, TellsWhenTheCursorLeavesAndReachesALineStart) {
   Bench b;
-  PacedLine paced(b.line, 0);
-  Playback p = b.playback(paced);
+  Playback p = b.playback(0);
   std::vector<bool> changes;
   p.on_line_start_change([&](bool at_start) { changes.push_back(at_start); });
   Converter plain(Encoding::utf8);

@@ -67,7 +67,7 @@ TEST(ConsoleDevice, WaitsUntilEachWriteHasGoneOut) {
   FakeLine line;
   line.speed = 1200;
   ConsoleDevice con(line);
-  con.attach(7);
+  con.attach(7, line.speed_source());
   std::int64_t start = line.clock;
   std::size_t total = 0;
   for (std::size_t n : {8u, 976u, 56u, 2u, 2u, 56u, 12u}) {
@@ -84,10 +84,10 @@ TEST(ConsoleDevice, NoWaitAtSpeedZeroOrOnceDetached) {
   FakeLine line;
   line.speed = 0;
   ConsoleDevice con(line);
-  con.attach(7);
+  con.attach(7, line.speed_source());
   con.wait_sent(1000);
   line.speed = 9600;
-  con.attach(7);
+  con.attach(7, line.speed_source());
   EXPECT_TRUE(con.owns(7));
   con.detach();
   EXPECT_FALSE(con.owns(7));
@@ -99,7 +99,7 @@ TEST(ConsoleDevice, AfterAResumeTheSpeedIsReadAgainAndNothingBursts) {
   FakeLine line;
   line.speed = 1200;
   ConsoleDevice con(line);
-  con.attach(7);
+  con.attach(7, line.speed_source());
   con.wait_sent(120);
   EXPECT_EQ(line.clock, 6 * s);
   // Stopped for ten seconds; stty set the terminal to 9600 meanwhile.

@@ -12,25 +12,20 @@ TEST(DeviceNames, EveryNameInAnyCaseWithAnOptionalColon) {
     std::string word;
     rt::DeviceKind kind;
     int unit;
-    std::string path;
   };
   const Case cases[] = {
-      {"CON", rt::DeviceKind::console, 0, "/dev/tty"},   {"con", rt::DeviceKind::console, 0, "/dev/tty"},
-      {"Con:", rt::DeviceKind::console, 0, "/dev/tty"},  {"NUL", rt::DeviceKind::null, 0, "/dev/null"},
-      {"nul:", rt::DeviceKind::null, 0, "/dev/null"},    {"AUX", rt::DeviceKind::serial, 0, "/dev/ttyS0"},
-      {"aux:", rt::DeviceKind::serial, 0, "/dev/ttyS0"}, {"PRN", rt::DeviceKind::printer, 0, "/dev/lp0"},
-      {"pRn", rt::DeviceKind::printer, 0, "/dev/lp0"},   {"COM1", rt::DeviceKind::serial, 0, "/dev/ttyS0"},
-      {"com2", rt::DeviceKind::serial, 1, "/dev/ttyS1"}, {"COM3:", rt::DeviceKind::serial, 2, "/dev/ttyS2"},
-      {"cOm4", rt::DeviceKind::serial, 3, "/dev/ttyS3"}, {"LPT1", rt::DeviceKind::printer, 0, "/dev/lp0"},
-      {"lpt2:", rt::DeviceKind::printer, 1, "/dev/lp1"}, {"LPT3", rt::DeviceKind::printer, 2, "/dev/lp2"},
+      {"CON", rt::DeviceKind::console, 0},  {"con", rt::DeviceKind::console, 0},  {"Con:", rt::DeviceKind::console, 0},
+      {"NUL", rt::DeviceKind::null, 0},     {"nul:", rt::DeviceKind::null, 0},    {"AUX", rt::DeviceKind::serial, 0},
+      {"aux:", rt::DeviceKind::serial, 0},  {"PRN", rt::DeviceKind::printer, 0},  {"pRn", rt::DeviceKind::printer, 0},
+      {"COM1", rt::DeviceKind::serial, 0},  {"com2", rt::DeviceKind::serial, 1},  {"COM3:", rt::DeviceKind::serial, 2},
+      {"cOm4", rt::DeviceKind::serial, 3},  {"LPT1", rt::DeviceKind::printer, 0}, {"lpt2:", rt::DeviceKind::printer, 1},
+      {"LPT3", rt::DeviceKind::printer, 2},
   };
   for (const Case& c : cases) {
     auto d = rt::parse_device_name(c.word);
     ASSERT_TRUE(d.has_value()) << c.word;
     EXPECT_EQ(d->kind, c.kind) << c.word;
     EXPECT_EQ(d->unit, c.unit) << c.word;
-    EXPECT_EQ(d->path(), c.path) << c.word;
-    EXPECT_EQ(d->path("devices"), "devices" + c.path.substr(4)) << c.word;
   }
 }
 

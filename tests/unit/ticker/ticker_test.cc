@@ -3,16 +3,14 @@
 // steps it runs straight from buffer to buffer and the ones it runs through
 // the stream calls. Compared with the described stream like the short runs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
 #include "support/fake_platform.h"
+#include "support/source_site.h"
 #include "support/stream_model.h"
 
 namespace marquil::test {
@@ -95,38 +93,6 @@ TEST_P(LongRun, OutputIsTheDescribedStream) {
 INSTANTIATE_TEST_SUITE_P(Runs, LongRun, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// The source lines that addr2line gives for an offset into this test
-// program, inlined callers first.
-std::vector<std::string> source_lines(std::uintptr_t offset) {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
-  if (n <= 0) return {};
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(offset));
-  RunOptions o;
-  o.args = {"-i", "-e", std::string(self, static_cast<std::size_t>(n)), hex};
-  RunResult r = run_child("/usr/bin/addr2line", o);
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-// The line of ticker.cc among them, with the lines before it.
-std::string ticker_site(const std::vector<std::string>& frames, int before) {
-  for (const std::string& f : frames) {
-    auto colon = f.rfind(':');
-    if (colon == std::string::npos || !f.substr(0, colon).ends_with("src/ticker/ticker.cc")) continue;
-    int number = std::stoi(f.substr(colon + 1));
-    std::ifstream source(f.substr(0, colon));
-    std::string text, l;
-    for (int i = 1; std::getline(source, l) && i <= number; ++i)
-      if (i >= number - before) text += l + "\n";
-    return text;
-  }
-  return {};
-}
-
 // The pacing of a step on a disk file goes into the buffer in one piece; a
 // block that fails to be written while it does still ends the run at the
 // check of the pacing loop, with the blocks before it in the file.
@@ -155,7 +121,8 @@ TEST(LongRunFailure, BlockThatFailsDuringPacingEndsTheRunAtThePacingCheck) {
   unsigned segment = 0, within = 0;
   ASSERT_EQ(std::sscanf(p.direct_output.c_str(), "Runtime error 101 at %4X:%4X.", &segment, &within), 2)
       << p.direct_output;
-  std::string site = ticker_site(source_lines(std::uintptr_t{segment} << 16 | within), 3);
+  SourceSite at = source_site(own_program(), std::uintptr_t{segment} << 16 | within, "src/ticker/ticker.cc", 3);
+  const std::string site = at.before + at.line;
   EXPECT_NE(site.find("io_check"), std::string::npos) << site;
   EXPECT_NE(site.find("pacing_run"), std::string::npos) << "not the pacing check:\n" << site;
 }
