@@ -13,6 +13,8 @@ case "${1:-build}" in
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+    # bash-completion, whose functions the completions for bash build on.
+    packages+=(bash-completion)
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
@@ -40,6 +42,7 @@ declare -A provides=(
   [netpbm]=pngtopam
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
+  [bash-completion]=pc:bash-completion
   [nodejs]=node
 )
 

@@ -39,7 +39,11 @@ void build_command_string() {
 
 std::string split_argument_message(std::size_t n, std::string_view argument) {
   const std::string program = MARQUIL_PROGRAM;
-  const std::string shown = "\"" + rt::escape_controls(argument) + "\"";
+  // Built by appends: GCC 12 takes a literal + string here for an
+  // overlapping copy (-Wrestrict) in an optimised build.
+  std::string shown(1, '"');
+  shown += rt::escape_controls(argument);
+  shown += '"';
   std::string line = program + ": " + shown +
                      ": a space, a tab or a line end splits an argument into other words, so nothing was opened; ";
   if (n == 1) return line + "give such a file as standard input: " + program + " - OUTFILE < " + shown;

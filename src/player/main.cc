@@ -2,7 +2,9 @@
 
 #include "player/options.h"
 #include "player/player.h"
+#include "runtime/baud_setting.h"
 #include "runtime/posix/file_io.h"
+#include "runtime/posix/held_note.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 #include "runtime/posix/tty_input.h"
@@ -52,12 +54,24 @@ int main(int argc, char** argv) {
   const player::Options& options = parsed.options;
   if (options.help) return out.write(player::usage_text) == 0 ? 0 : 1;
   if (options.version) return out.write("marqplay (MARQUIL) " MARQUIL_VERSION "\n") == 0 ? 0 : 1;
+  // MARQUIL_BAUD stands in for -b when it is not given. A word that is no
+  // rate is noted at the end, past the playback that would clear it away.
+  if (!options.baud) {
+    rt::BaudSetting setting = rt::read_baud_setting(secure_getenv(rt::baud_variable), "marqplay");
+    parsed.options.baud = setting.baud;
+    rt::hold_note(setting.note);
+  }
 
   player::PlayerIo io{rt::system_clock(), [] { return rt::output_baud(1); }, out, err};
   io.output_is_terminal = rt::is_terminal(1);
   io.utf8_locale = rt::locale_is_utf8();
+  // The note held comes last, once the terminal is back as it was; also
+  // when a signal ends the playback.
+  struct NoteAtEnd {
+    ~NoteAtEnd() { rt::write_held_note(); }
+  } note_at_end;
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.
-  if (wants_keyboard(options) && rt::terminal::open({rt::terminal::Interrupt::by_signal, true})) {
+  if (wants_keyboard(options) && rt::terminal::open({rt::terminal::Interrupt::by_signal, true, rt::write_held_note})) {
     TerminalKeyboard keyboard;
     io.keyboard = &keyboard;
     return player::run_player(options, io);

@@ -330,6 +330,42 @@ TEST_F(Marqplay, PacedOnlyWhenASpeedIsGiven) {
   EXPECT_GE(took, std::chrono::seconds(2));
 }
 
+// MARQUIL_BAUD is the speed when -b is not given, as the times of a
+// recording show; a word that is no rate is noted and changes nothing.
+TEST_F(Marqplay, MarquilBaudStandsInForTheSpeedOption) {
+  record("rec.ans", story, {"4"});
+  const std::string note = "marqplay: MARQUIL_BAUD='9600 baud' is not a baud rate, so it is ignored\n";
+  struct Case {
+    std::string setting;
+    std::vector<std::string> options;
+    std::uint32_t baud;  // what the times follow
+    std::string err;
+  } cases[] = {
+      {"2400", {}, 2400, ""},
+      {"115200", {}, 115200, ""},
+      {"2400", {"-b", "9600"}, 9600, ""},
+      {"0", {}, 38400, ""},
+      {"", {}, 38400, ""},
+      {"9600 baud", {}, 38400, note},
+      {"9600 baud", {"-b", "1200"}, 1200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("MARQUIL_BAUD=" + c.setting);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-c", "rec.cast", "rec.ans"});
+    RunOptions o;
+    o.env = {"MARQUIL_BAUD=" + c.setting};
+    RunResult r = play(args, o);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, c.err);
+    Cast cast = read_cast(dir.read("rec.cast"));
+    ASSERT_GE(cast.events.size(), 2u);
+    std::size_t bytes = 0;  // of the stream before the last event
+    for (std::size_t i = 0; i + 1 < cast.events.size(); ++i) bytes += code_points(cast.events[i].text);
+    EXPECT_NEAR(cast.events.back().time, static_cast<double>(bytes) * 10 / c.baud, 0.001);
+  }
+}
+
 TEST_F(Marqplay, CtrlCEndsItBySigint) {
   dir.write("art.ans", std::string(100000, 'x'));
   RunOptions o;

@@ -78,6 +78,74 @@ for program in "$root"/usr/bin/*; do
   grep -qF "$version" "$work/$name.out" || fail "$name --version does not name $version: $(cat "$work/$name.out")"
 done
 
+# bash-completion's loader finds each program's completion in the unpacked
+# tree by the program's name, as it finds the installed ones.
+for program in "$root"/usr/bin/*; do
+  name=$(basename "$program")
+  # shellcheck disable=SC2016  # the $1 is the inner script's
+  loaded=$(XDG_DATA_DIRS=$root/usr/share BASH_COMPLETION_USER_DIR=$work/none bash -c '
+    source /usr/share/bash-completion/bash_completion && __load_completion "$1" || exit 1
+    function=$(complete -p "$1" | sed -n "s/.*-F \([^ ]*\) .*/\1/p")
+    shopt -s extdebug
+    declare -F "$function"' _ "$name" 2>&1) || fail "bash-completion loads no completion for $name: $loaded"
+  [[ $loaded == *" $root/usr/share/bash-completion/completions/"* ]] ||
+    fail "the completion for $name is not the package's: $loaded"
+done
+
+# The README's picture stands where the installed README points.
+doc=$root/usr/share/doc/marquil
+for picture in $(sed -n 's/^!\[[^]]*\](\([^)]*\))$/\1/p' "$doc/README.md"); do
+  [ -s "$doc/$picture" ] || fail "the installed README shows $picture, which the package does not hold"
+done
+
+# The examples that the README and marqplay(1) give for the installed
+# sample work as written, in a folder of their own: the programs and the
+# paths under /usr are the unpacked tree's. A line that ends in a backslash
+# goes on in the next one. A recording at 9600 baud takes its time, so the
+# player is stopped after a few seconds, by which time it has played the
+# start of the stream.
+installed_examples() {
+  grep -h '^    marquil /usr/share/doc/marquil/examples/' "$doc/README.md"
+  LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/marqplay.1.gz" 2>/dev/null |
+    sed -n '/^ *marquil \/usr\/share\/doc\/marquil\/examples\//{ :more; /\\$/{ N; s/\\\n *//; b more; }; p; }'
+}
+mapfile -t examples < <(installed_examples | sed 's/^ *//')
+(( ${#examples[@]} >= 2 )) || fail "the README and marqplay(1) give no example for the installed sample"
+for example in "${examples[@]}"; do
+  rm -rf "$work/example"
+  mkdir "$work/example"
+  line=${example//\/usr\//$root/usr/}
+  status=0
+  (cd "$work/example" && PATH=$root/usr/bin:$PATH setsid -w timeout 3 bash -c "$line" <"$work/empty" >"$work/example.out" 2>&1) ||
+    status=$?
+  expect_eq "$status" 124 "'$example' (the player stopped by timeout): exit status ($(head -c 300 "$work/example.out"))"
+  recording=$work/example/demo.ans
+  [ -s "$recording" ] || fail "'$example' recorded nothing"
+  played=$(stat -c %s "$work/example.out")
+  (( played > 1000 && played < $(stat -c %s "$recording") )) ||
+    fail "'$example': the player wrote $played bytes of a $(stat -c %s "$recording")-byte recording in 3 s"
+done
+
+# What addr2line makes of a runtime error's location, as the README says:
+# the function in a release build, which has no debug information, and
+# nothing in the package's stripped program. The error: a file past the
+# size limit, which the first 32 KiB block of the stream passes.
+# Sets FUNCTION and LINE.
+look_up_runtime_error() {
+  local program=$1 out status=0
+  out=$(cd "$work" && ulimit -f 1 && setsid -w "$program" "$doc/examples/marquil.txt" big.ans 500 <"$work/empty") ||
+    status=$?
+  expect_eq "$status" 101 "$program with a file size limit: exit status ($out)"
+  [[ $out =~ Runtime\ error\ 101\ at\ ([0-9A-F]{4}):([0-9A-F]{4})\. ]] || fail "no runtime error line: $out"
+  { read -r FUNCTION; read -r LINE; } < <(addr2line -f -C -e "$program" "0x${BASH_REMATCH[1]}${BASH_REMATCH[2]}")
+}
+look_up_runtime_error "$build/marquil"
+[[ $FUNCTION == marquil::* && $LINE == '??:?' ]] ||
+  fail "addr2line on the release build gives '$FUNCTION' at '$LINE', not a function of marquil and no line"
+look_up_runtime_error "$root/usr/bin/marquil"
+[[ $FUNCTION == '??' && $LINE == '??:0' ]] ||
+  fail "addr2line on the packaged program gives '$FUNCTION' at '$LINE', not nothing"
+
 # Every manual page, compressed or a link, renders without a warning.
 for page in "$root"/usr/share/man/man*/*; do
   bash "$source_dir/scripts/check-man.sh" "$page" || fail "$page"

@@ -48,7 +48,7 @@ check build 1 g++ make
 make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema chromium node npm
 cat >"$work/bin/pkg-config" <<STUB
 #!$bash
-[ "\$2" = gtest ]
+[ "\$2" = gtest ] || [ "\$2" = bash-completion ]
 STUB
 chmod +x "$work/bin/pkg-config"
 check test 1 libvterm-dev lintian

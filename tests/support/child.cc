@@ -221,6 +221,8 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
     // tests send go to it with their default actions, however the test
     // itself was started (a background job ignores SIGINT and SIGQUIT).
     for (int sig : {SIGPIPE, SIGINT, SIGQUIT}) ::signal(sig, SIG_DFL);
+    // A speed set for the user's own runs would pace the tests' too.
+    ::unsetenv("MARQUIL_BAUD");
     for (const std::string& e : o.env) ::putenv(const_cast<char*>(e.c_str()));
     if (capture_out) {
       ::dup2(out_pipe[1], 1);

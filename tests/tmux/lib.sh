@@ -111,8 +111,9 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
+# start_pane [ROWS]: 25 rows unless told otherwise.
 start_pane() {
-  tmx new-session -d -s t -x 80 -y 25 \
+  tmx new-session -d -s t -x 80 -y "${1:-25}" \
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
@@ -156,6 +157,18 @@ expect_taken_over() {
 
 expect_settings_kept() {
   expect_eq "$(cat "$WORK/$1.after")" "$(cat "$WORK/$1.before")" "$2: the terminal's settings after the run"
+}
+
+# expect_ended_by_key ID WHAT KEY: run ID, started with -k, ends with exit
+# status 0, KEY still queued for whatever reads the terminal next and the
+# terminal's settings as before; once released, the prompt is clean.
+expect_ended_by_key() {
+  wait_for_run "$1"
+  expect_eq "$RC" 0 "$2: exit status"
+  expect_eq "$(cat "$WORK/$1.key")" "$3" "$2: the key read after the run"
+  expect_settings_kept "$1" "$2"
+  release_run "$1"
+  expect_clean_prompt "$2"
 }
 
 # After release_run: the line typed at the prompt, "touch prompt", stands at

@@ -50,12 +50,7 @@ expect_taken_over "$what"
 tmx send-keys -t t q
 wait_for_file "$WORK/m2.after" 20
 tmx send-keys -t t z
-wait_for_run m2
-expect_eq "$RC" 0 "$what: exit status"
-expect_eq "$(cat "$WORK/m2.key")" z "$what: the key read after the run"
-expect_settings_kept m2 "$what"
-release_run m2
-expect_clean_prompt "$what"
+expect_ended_by_key m2 "$what" z
 echo "ok: $what"
 
 what="long.ans, Ctrl-C"

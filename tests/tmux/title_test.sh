@@ -85,7 +85,9 @@ check_picture() {
   done
 }
 
-start_pane
+# One row more than the picture: the line end that follows the stream on
+# CON, with the cursor on row 25, would scroll a 25-row pane's picture up.
+start_pane 26
 type_line "stty speed 4000000 || stty speed 115200"
 
 n=0

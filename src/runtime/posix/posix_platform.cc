@@ -11,10 +11,12 @@
 #include <ctime>
 #include <optional>
 
+#include "runtime/baud_setting.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/device_path.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
+#include "runtime/posix/held_note.h"
 #include "runtime/posix/image.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
@@ -37,6 +39,9 @@ constexpr int not_ready = ENODEV;
 // The text that puts the attributes back and starts a new line, for a
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
+
+// What CON gets after the stream's last byte at a normal end.
+constexpr char end_of_console[] = "\r\n";
 
 // "-" is how a Unix command line names the standard streams.
 bool names_standard(std::string_view name) { return name.empty() || name == "-"; }
@@ -62,9 +67,21 @@ void wait_for_writer(int fd) {
   }
 }
 
+// The way out of a signal that ends the run: the room on the disk that it
+// did not use goes back, as at a close, and a note held for the end is
+// written.
+void at_signal_end() {
+  disk_reservation::give_back_all();
+  write_held_note();
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
+  if (argc > 0) {
+    std::string_view path = argv[0];
+    if (std::string_view name = path.substr(path.find_last_of('/') + 1); !name.empty()) program_name_ = name;
+  }
   for (int i = 1; i < argc; ++i) {
     arguments_.emplace_back(argv[i]);
     if (i > 1) command_line_ += ' ';
@@ -91,10 +108,8 @@ void PosixPlatform::start() {
   // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  // Room on the disk that a run stopped by a signal did not use is given
-  // back on its way out, as at a close.
   terminal::Options options;
-  options.at_signal_end = disk_reservation::give_back_all;
+  options.at_signal_end = at_signal_end;
   terminal::open(options);
   terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
   input_flag_ = terminal::input_flag();
@@ -183,7 +198,12 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
-    console_.attach(r.handle, [fd = r.handle] { return output_baud(fd); });
+    // MARQUIL_BAUD sets a pace of the user's in place of the terminal's
+    // speed. A word that is no rate is noted at the end, as the screen is
+    // about to be cleared.
+    BaudSetting setting = read_baud_setting(secure_getenv(baud_variable), program_name_);
+    hold_note(setting.note);
+    console_.attach(r.handle, setting.speed_or([fd = r.handle] { return output_baud(fd); }));
     terminal::choose_farewell(clean_prompt);
   }
   return r;
@@ -216,6 +236,11 @@ std::uint16_t PosixPlatform::close(int handle) {
   std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
+    // The stream leaves the cursor at row 25, column 80, where the shell's
+    // prompt would start in the last column and wrap: CON's stream ends
+    // with a line end of its own. On a terminal that has gone away it
+    // fails, which is no failure of the run.
+    write_all(handle, end_of_console, sizeof end_of_console - 1);
     console_.detach();
     terminal::choose_farewell(0);
   }
@@ -279,7 +304,11 @@ std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
 
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
+// What goes straight to standard output is the runtime error line, the
+// last word of a run. A stream on CON ends first, as at a signal, so that
+// the line starts a row of its own in the default colours.
 void PosixPlatform::write_standard_output(std::string_view bytes) {
+  terminal::say_farewell();
   if (standard_open_[1]) write(1, bytes.data(), bytes.size());
 }
 
@@ -290,6 +319,7 @@ void PosixPlatform::write_standard_error(std::string_view bytes) {
 void PosixPlatform::exit_process(int code) {
   disk_reservation::give_back_all();
   terminal::restore();
+  write_held_note();
   std::exit(code);
 }
 

@@ -64,6 +64,7 @@ class PosixPlatform final : public Platform {
   OpenResult finish_open(int fd, std::string_view name, Opening how);
   bool being_read(const struct stat& st) const;
 
+  std::string program_name_ = "marquil";  // for its notes: argv[0] without its folder
   std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";

@@ -1,0 +1,20 @@
+// A line for standard error that waits for the end of the process. A
+// program that clears the terminal as it starts would wipe out a note
+// written then; written at the end, it stands just above the shell's
+// prompt.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace marquil::rt {
+
+inline constexpr std::size_t held_note_size = 512;
+
+// Holds the line, cut to held_note_size bytes, in place of any held
+// before; an empty one holds nothing.
+void hold_note(std::string_view line);
+// Writes the line held, and holds nothing after. Safe in a signal handler.
+void write_held_note();
+
+}  // namespace marquil::rt

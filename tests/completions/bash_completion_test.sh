@@ -1,0 +1,105 @@
+# The bash completions of completions/, sourced after bash-completion's own
+# functions: what each program's completion offers for a line typed so far,
+# in a folder of a few files.
+#
+# Usage: bash_completion_test.sh COMPLETIONS_DIR
+
+set -uo pipefail
+
+completions=$1
+work=$(mktemp -d /tmp/marquil-completion.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+source /usr/share/bash-completion/bash_completion || { echo "FAIL: no bash-completion" >&2; exit 1; }
+source "$completions/marqplay"
+source "$completions/marquil"
+# compopt works only inside a completion that bash itself runs.
+compopt() { :; }
+
+cd "$work" || exit 1
+mkdir docs
+touch demo.ans cover.txt story.txt -- -dash.ans 'two words.ans'
+
+# The words of a line as bash gives them to a completion function: split
+# at blanks, and "=" and ":" each a word of its own. A line that ends in a
+# blank has an empty word last.
+split_line() {
+  local line=$1 word
+  WORDS=()
+  for word in $line; do
+    while [[ $word =~ ^([^=:]*)([=:])(.*)$ ]]; do
+      [ -z "${BASH_REMATCH[1]}" ] || WORDS+=("${BASH_REMATCH[1]}")
+      WORDS+=("${BASH_REMATCH[2]}")
+      word=${BASH_REMATCH[3]}
+    done
+    [ -z "$word" ] || WORDS+=("$word")
+  done
+  [[ $line != *' ' ]] || WORDS+=('')
+}
+
+# expect LINE OFFERS...: completing at the end of LINE offers exactly these
+# words, in any order.
+expect() {
+  local line=$1
+  shift
+  split_line "$line"
+  COMP_WORDS=("${WORDS[@]}")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  COMPREPLY=()
+  local function
+  function=$(complete -p "${COMP_WORDS[0]}" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+  "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got want
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' ')
+  want=$(printf '%s\n' "$@" | sort | paste -sd' ')
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: '$line' offers '$got', expected '$want'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# marqplay: its options, their choices, and file names.
+expect 'marqplay --enc' --encoding=
+expect 'marqplay --encoding=' auto cp437 utf8
+expect 'marqplay -e c' cp437
+expect 'marqplay --sauce=s' show strip
+expect 'marqplay --sauce ' keep show strip
+expect 'marqplay -b 96' 9600
+expect 'marqplay --baud=1' 115200 1200 14400 19200
+expect 'marqplay -s ' 80x25 80x50
+expect 'marqplay --l' --loop
+expect 'marqplay --h' --help
+expect 'marqplay -l d' demo.ans docs
+expect 'marqplay -c s' story.txt
+expect 'marqplay --cast=d' demo.ans docs
+expect 'marqplay -- -' -dash.ans
+expect 'marqplay t' 'two words.ans'
+expect 'marqplay -V ' 
+expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= -s --size= -h --help -V --version --
+
+# marquil and marq286: files, "-" and the device names, in any case, as
+# INFILE and OUTFILE; /F and /D after them; --help and --version alone.
+expect 'marquil s' story.txt
+expect 'marquil st' story.txt
+expect 'marquil story.txt c' CON COM1 COM2 COM3 COM4 cover.txt
+expect 'marquil story.txt lp' LPT1 LPT2 LPT3
+expect 'marquil story.txt N' NUL
+expect 'marquil story.txt d' demo.ans docs
+expect 'marq286 story.txt pr' PRN
+expect 'marquil CON a' AUX
+expect 'marquil story.txt -' - -dash.ans
+expect 'marquil -' - -dash.ans --help -h --version -V
+expect 'marquil --v' --version
+expect 'marquil story.txt CON 100 /' /D /F
+expect 'marquil story.txt CON /f' /F
+expect 'marquil story.txt CON 100 /F /d' /D
+expect 'marquil story.txt CON 1'
+
+if ((failures > 0)); then
+  echo "FAIL: $failures completions" >&2
+  exit 1
+fi
+echo ok

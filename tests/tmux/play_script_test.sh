@@ -1,0 +1,22 @@
+# scripts/play.sh from a copy of the tree with no build in it, as a new
+# user first runs it: the build shows its steps as they go, then the screen
+# is cleared and the sample plays until a key.
+source "$(dirname "$0")/lib.sh"
+
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir "$WORK/tree"
+for part in CMakeLists.txt README.md marquil.1 marqplay.1 doc packaging sample scripts src; do
+  cp -r "$source_dir/$part" "$WORK/tree/"
+done
+start_pane
+
+start_run p1 -k env MARQUIL_JOBS=4 tree/scripts/play.sh 100
+wait_for_screen "Building marquil in build/release:" 20
+wait_for_screen "Building CXX object" 120
+wait_for_screen "Copyright 1992 Zandervin." 240
+! tmx capture-pane -p -t t | grep -qF "Building" || fail "the build's lines stayed on the screen"
+wait_for_ticker
+expect_taken_over "scripts/play.sh"
+tmx send-keys -t t q
+expect_ended_by_key p1 "scripts/play.sh" q
+echo "ok: scripts/play.sh"
