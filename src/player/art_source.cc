@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "player/failure.h"
-
 namespace marquil::player {
 
 int ArtSource::prepare(bool scan) {
@@ -31,10 +29,10 @@ std::string_view ArtSource::buffered(std::size_t from, std::size_t to) const {
 int ArtSource::read_exact(std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    std::int64_t n = input_.read(buffer_.data() + got, size - got);
-    if (n < 0) return static_cast<int>(-n);
-    if (n == 0) return file_shrank;
-    got += static_cast<std::size_t>(n);
+    rt::BytesRead r = input_.read(buffer_.data() + got, size - got);
+    if (r.error != 0) return r.error;
+    if (r.count == 0) return rt::file_shrank;
+    got += r.count;
   }
   return 0;
 }
@@ -69,24 +67,24 @@ std::string_view ArtSource::next_sized() {
     return {};
   }
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece_size, end_ - position_));
-  std::int64_t n = input_.read(buffer_.data(), want);
-  if (n <= 0) {
-    error_ = n == 0 ? file_shrank : static_cast<int>(-n);
+  rt::BytesRead r = input_.read(buffer_.data(), want);
+  if (r.error != 0 || r.count == 0) {
+    error_ = r.error != 0 ? r.error : rt::file_shrank;
     return {};
   }
-  position_ += static_cast<std::uint64_t>(n);
-  return buffered(0, static_cast<std::size_t>(n));
+  position_ += r.count;
+  return buffered(0, r.count);
 }
 
 bool ArtSource::fill() {
-  std::int64_t n = input_.read(buffer_.data() + filled_, buffer_.size() - filled_);
-  if (n < 0) {
-    error_ = static_cast<int>(-n);
+  rt::BytesRead r = input_.read(buffer_.data() + filled_, buffer_.size() - filled_);
+  if (r.error != 0) {
+    error_ = r.error;
     return false;
   }
-  if (n == 0) ended_ = true;
-  filled_ += static_cast<std::size_t>(n);
-  total_ += static_cast<std::uint64_t>(n);
+  if (r.count == 0) ended_ = true;
+  filled_ += r.count;
+  total_ += r.count;
   return true;
 }
 

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "player/encoding.h"
-#include "player/options.h"
 #include "player/sauce.h"
 #include "runtime/byte_io.h"
 
 namespace marquil::player {
+
+// What becomes of a SAUCE record at the end of a file.
+enum class SauceMode { strip, keep, show };
 
 class ArtSource {
  public:
@@ -33,14 +35,14 @@ class ArtSource {
   ArtSource& operator=(const ArtSource&) = delete;
 
   // Reads what has to be known before the first byte plays, and with
-  // `scan` what tells the encoding. 0, or a failure (failure.h).
+  // `scan` what tells the encoding. 0, or a failure (byte_io.h).
   int prepare(bool scan);
   const EncodingScan& scan() const { return scan_; }
 
   // The next bytes to play, at most piece_size, valid until the next call.
-  // Empty at the end, or on a failure: then error() is not 0 (-EINTR is
-  // a read that gave way to a key). With SauceMode::show nothing plays: the
-  // first call reads the input to its end.
+  // Empty at the end, or on a failure: then error() is not 0
+  // (rt::key_pressed when a read gave way to a key). With SauceMode::show
+  // nothing plays: the first call reads the input to its end.
   std::string_view next();
   int error() const { return error_; }
 
@@ -58,7 +60,8 @@ class ArtSource {
   bool fill();
   // A pipe has ended: the record, and where its art ends in the buffer.
   void settle_stream();
-  // Reads `size` bytes at the buffer's start; a failure or file_shrank.
+  // Reads `size` bytes at the buffer's start; 0, a failure, or
+  // rt::file_shrank when the input ends first.
   int read_exact(std::size_t size);
   std::string_view buffered(std::size_t from, std::size_t to) const;
 

@@ -22,7 +22,44 @@ std::string seconds_for(std::uint64_t bytes, std::uint32_t baud) {
   return text;
 }
 
+// The last part of a path, for a recording's title.
+std::string base_name(const std::string& path) {
+  std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path;
+  std::size_t start = path.find_last_of('/', end);
+  std::size_t from = start == std::string::npos ? 0 : start + 1;
+  return path.substr(from, end + 1 - from);
+}
+
 }  // namespace
+
+CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding,
+                       const std::optional<Size>& size) {
+  CastHeader header;
+  if (sauce && sauce->width() != 0) header.width = sauce->width();
+  if (sauce && sauce->height() != 0) header.height = sauce->height();
+  if (size) {
+    header.width = size->columns;
+    header.height = size->rows;
+  }
+  if (sauce && !sauce->title.empty()) {
+    header.title = to_utf8(sauce->title, encoding);
+  } else if (name != "-") {
+    header.title = to_utf8(base_name(name), Encoding::utf8);
+  }
+  return header;
+}
+
+int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
+  converter_.emplace(encoding, true);
+  if (header_written_) return 0;
+  header_written_ = true;
+  return writer_.header(cast_header(name, sauce, encoding, size_));
+}
+
+int CastRecording::add(std::string_view bytes) { return writer_.add(bytes, *converter_); }
+
+int CastRecording::end() { return writer_.finish(*converter_); }
 
 void append_json_string(std::string_view utf8, std::string& out) {
   static constexpr char hex[] = "0123456789abcdef";

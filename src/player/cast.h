@@ -14,9 +14,18 @@
 #include <string_view>
 
 #include "player/convert.h"
+#include "player/encoding.h"
+#include "player/recording.h"
+#include "player/sauce.h"
 #include "runtime/byte_io.h"
 
 namespace marquil::player {
+
+// The size of a screen in character cells.
+struct Size {
+  unsigned columns = 0;
+  unsigned rows = 0;
+};
 
 struct CastHeader {
   unsigned width = 80;
@@ -34,7 +43,7 @@ class CastWriter {
   // at least, and 64 KiB at most.
   static std::size_t stretch_size(std::uint32_t baud);
 
-  // Each returns 0 or the errno value of a failed write.
+  // Each returns 0 or the failure of a write (byte_io.h).
   int header(const CastHeader& header);
   // The converter must give UTF-8 (cp437, or utf8 with repair).
   int add(std::string_view bytes, Converter& converter);
@@ -54,6 +63,31 @@ class CastWriter {
   std::uint64_t event_start_ = 0;  // line bytes before the event being gathered
   std::string text_;               // its text
   std::string buffer_;             // lines not yet written
+};
+
+// The header of a recording that starts with the input `name`, whose
+// bytes are in `encoding`: the size `size` if given, else the SAUCE
+// record's width and height where it gives them, else 80 by 25; the
+// title the record's, else the file's base name (none for "-").
+CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding,
+                       const std::optional<Size>& size);
+
+// A recording as an asciicast: the header of the first input, then the
+// events of every input, as if they played one after the other.
+class CastRecording final : public Recording {
+ public:
+  CastRecording(rt::ByteOutput& output, std::uint32_t baud, std::optional<Size> size)
+      : writer_(output, baud), size_(size) {}
+
+  int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
+  int add(std::string_view bytes) override;
+  int end() override;
+
+ private:
+  CastWriter writer_;
+  std::optional<Size> size_;
+  std::optional<Converter> converter_;
+  bool header_written_ = false;
 };
 
 // Appends `utf8` as a JSON string, quotes included: '"' and '\' escaped,

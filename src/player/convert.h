@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/options.h"
+#include "player/encoding.h"
 #include "player/utf8.h"
 
 namespace marquil::player {

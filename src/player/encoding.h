@@ -3,10 +3,12 @@
 
 #include <string_view>
 
-#include "player/options.h"
 #include "player/utf8.h"
 
 namespace marquil::player {
+
+// How bytes 128 to 255 reach the terminal.
+enum class Encoding { automatic, cp437, utf8 };
 
 // Reads a file's bytes in order and tells whether they are UTF-8 with at
 // least one multi-byte sequence, the mark of a file written in UTF-8. A

@@ -7,18 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "player/art_source.h"
+#include "player/cast.h"
+#include "player/encoding.h"
+
 namespace marquil::player {
-
-// How bytes 128 to 255 reach the terminal.
-enum class Encoding { automatic, cp437, utf8 };
-
-// What becomes of a SAUCE record at the end of a file.
-enum class SauceMode { strip, keep, show };
-
-struct Size {
-  unsigned columns = 0;
-  unsigned rows = 0;
-};
 
 struct Options {
   std::optional<std::uint32_t> baud;  // none: the terminal's own speed

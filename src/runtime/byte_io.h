@@ -1,34 +1,55 @@
 // Plain byte streams, for programs that read and write files as they are:
-// no device names, no I/O results, and a failure is an errno value, so that
-// its text is strerror's.
+// no device names and no I/O results.
+//
+// A failure is an int: 0 for none, else a positive errno value (its text
+// is strerror's) or one of the reasons below, which are negative so that
+// none of them is an errno value. Every call here, and every reader built
+// on these streams, reports its failures that way.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace marquil::rt {
 
+// A read that waited for input gave way to a key at the terminal.
+inline constexpr int key_pressed = -1;
+// A file with a size ended sooner than that size said.
+inline constexpr int file_shrank = -2;
+
+struct BytesRead {
+  std::size_t count = 0;  // 0 at the end of the input
+  int error = 0;          // a failure, with a count of 0
+};
+
 class ByteInput {
  public:
   virtual ~ByteInput() = default;
-  // Reads up to `size` bytes: the count read, 0 at the end, or a negative
-  // errno value. -EINTR means the read gave way to a key at the terminal.
-  virtual std::int64_t read(char* buffer, std::size_t size) = 0;
+  // Reads up to `size` bytes.
+  virtual BytesRead read(char* buffer, std::size_t size) = 0;
   // The size of a regular file, taken when it was opened. None for a pipe,
   // a terminal or a device, which can be read only once, front to back.
   virtual std::optional<std::uint64_t> size() const = 0;
   // Moves to an offset from the start; only an input with a size can.
-  // 0 or an errno value.
+  // 0 or a failure.
   virtual int seek(std::uint64_t offset) = 0;
 };
 
 class ByteOutput {
  public:
   virtual ~ByteOutput() = default;
-  // Writes all the bytes; 0 or an errno value.
+  // Writes all the bytes; 0 or a failure.
   virtual int write(std::string_view bytes) = 0;
+};
+
+// What an opening gives: the stream, or the failure that explains why not.
+template <typename Stream>
+struct Opened {
+  std::unique_ptr<Stream> stream;
+  int error = 0;
 };
 
 }  // namespace marquil::rt

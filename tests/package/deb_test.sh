@@ -29,7 +29,9 @@ expect_eq() {
 }
 
 build=$work/build
-quietly cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx"
+# Warnings are errors here too: an optimised build finds some that the
+# test build does not.
+quietly cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_WERROR=ON -DCMAKE_CXX_COMPILER="$cxx"
 quietly cmake --build "$build" -j4
 (cd "$build" && quietly cpack -G DEB)
 deb=$build/marquil_${version}_$(dpkg --print-architecture).deb

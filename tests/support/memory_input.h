@@ -19,14 +19,14 @@ class MemoryInput final : public rt::ByteInput {
   MemoryInput(std::string data, bool sized, std::size_t most_per_read = 1 << 20)
       : data_(std::move(data)), sized_(sized), most_(most_per_read) {}
 
-  std::int64_t read(char* buffer, std::size_t size) override {
-    if (++reads_ == fail_at_) return -EIO;
+  rt::BytesRead read(char* buffer, std::size_t size) override {
+    if (++reads_ == fail_at_) return {0, fail_with_};
     if (reads_ == shrink_at_) data_.resize(shrink_to_);
     std::size_t at = std::min(position_, data_.size());
     std::size_t n = std::min({size, most_, data_.size() - at});
     std::copy_n(data_.data() + at, n, buffer);
     position_ = at + n;
-    return static_cast<std::int64_t>(n);
+    return {n, 0};
   }
   std::optional<std::uint64_t> size() const override {
     if (!sized_) return std::nullopt;
@@ -42,8 +42,11 @@ class MemoryInput final : public rt::ByteInput {
     shrink_at_ = at_read;
     shrink_to_ = to;
   }
-  // The read numbered `at_read` fails with EIO.
-  void fail(int at_read) { fail_at_ = at_read; }
+  // The read numbered `at_read` fails, with EIO or the failure given.
+  void fail(int at_read, int error = EIO) {
+    fail_at_ = at_read;
+    fail_with_ = error;
+  }
   int reads() const { return reads_; }
 
  private:
@@ -51,7 +54,7 @@ class MemoryInput final : public rt::ByteInput {
   bool sized_;
   std::size_t most_;
   std::size_t position_ = 0;
-  int reads_ = 0, fail_at_ = -1, shrink_at_ = -1;
+  int reads_ = 0, fail_at_ = -1, fail_with_ = EIO, shrink_at_ = -1;
   std::size_t shrink_to_ = 0;
 };
 

@@ -4,8 +4,9 @@
 # it for every line it reads, which would hide whether the program put the
 # settings back when it stopped or ended.
 #
-# Usage: source this file with the two programs as arguments, and the
-# library that raises a signal after the first tcsetattr as a third.
+# Usage: source this file with the two programs as arguments, the library
+# that raises a signal after the first tcsetattr as a third, and marqplay
+# as a fourth.
 
 set -euo pipefail
 
@@ -25,6 +26,11 @@ SHIM=
 if [ -n "${3:-}" ]; then
   cp "$3" "$WORK/bin/"
   SHIM=$WORK/bin/$(basename "$3")
+fi
+PLAYER=
+if [ -n "${4:-}" ]; then
+  cp "$4" "$WORK/bin/"
+  PLAYER=$WORK/bin/$(basename "$4")
 fi
 SOCKET="marquil-$$-$(basename "$0" .sh)"
 : > "$WORK/tmux.conf"

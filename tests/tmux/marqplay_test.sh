@@ -1,12 +1,8 @@
 # marqplay at the terminal. A MARQUIL recording played at 9600 baud takes
 # at least its line time and shows the frame's blocks as U+2588. A key stops
 # a playback and is taken, the terminal's settings as before; Ctrl-C ends it
-# with status 130 and a clean prompt; --loop plays until a key. The player
-# comes from $MARQPLAY.
+# with status 130 and a clean prompt; --loop plays until a key.
 source "$(dirname "$0")/lib.sh"
-
-cp "$MARQPLAY" "$WORK/bin/"
-PLAYER=$WORK/bin/$(basename "$MARQPLAY")
 
 # The recordings are made without a terminal: a short one, and one that
 # takes minutes at 2400 baud.

@@ -23,7 +23,7 @@ int unnamed_temporary() {
   int fd = open_retrying(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   // A file system without O_TMPFILE: a named file, unlinked at once.
-  std::string path = base + "/marqplay.XXXXXX";
+  std::string path = base + "/spool.XXXXXX";
   fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd >= 0) ::unlink(path.c_str());
   return fd;
@@ -45,19 +45,19 @@ FileInput::~FileInput() {
   if (owned_) ::close(fd_);
 }
 
-std::int64_t FileInput::read(char* buffer, std::size_t size) {
+BytesRead FileInput::read(char* buffer, std::size_t size) {
   for (;;) {
     if (wake_ >= 0 && !size_) {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return -errno;
+        return {0, errno};
       }
-      if (fds[0].revents == 0 && (fds[1].revents & POLLIN)) return -EINTR;
+      if (fds[0].revents == 0 && (fds[1].revents & POLLIN)) return {0, key_pressed};
     }
     ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return n;
-    if (errno != EINTR) return -errno;
+    if (n >= 0) return {static_cast<std::size_t>(n), 0};
+    if (errno != EINTR) return {0, errno};
   }
 }
 
@@ -67,7 +67,7 @@ int FileInput::seek(std::uint64_t offset) {
   return 0;
 }
 
-OpenedInput open_input(const std::string& name) {
+Opened<FileInput> open_input(const std::string& name) {
   int fd = 0;
   bool owned = name != "-";
   if (owned) {
@@ -83,20 +83,19 @@ OpenedInput open_input(const std::string& name) {
   return {std::make_unique<FileInput>(fd, owned), 0};
 }
 
-OpenedInput spool_input(ByteInput& input) {
+Opened<FileInput> spool_input(ByteInput& input) {
   int fd = unnamed_temporary();
   if (fd < 0) return {nullptr, errno};
   FileOutput copy(fd, false);
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    std::int64_t n = input.read(buffer.data(), buffer.size());
-    int error = n < 0 ? static_cast<int>(-n) : 0;
-    if (n > 0) error = copy.write({buffer.data(), static_cast<std::size_t>(n)});
+    BytesRead r = input.read(buffer.data(), buffer.size());
+    int error = r.error != 0 ? r.error : copy.write({buffer.data(), r.count});
     if (error != 0) {
       ::close(fd);
       return {nullptr, error};
     }
-    if (n == 0) break;
+    if (r.count == 0) break;
   }
   if (::lseek(fd, 0, SEEK_SET) < 0) {
     int e = errno;
@@ -112,7 +111,7 @@ FileOutput::~FileOutput() {
 
 int FileOutput::write(std::string_view bytes) { return write_all(fd_, bytes.data(), bytes.size()); }
 
-OpenedOutput create_output(const std::string& name) {
+Opened<FileOutput> create_output(const std::string& name) {
   if (name == "-") return {std::make_unique<FileOutput>(1, false), 0};
   int fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {nullptr, errno};
@@ -121,17 +120,22 @@ OpenedOutput create_output(const std::string& name) {
 
 namespace {
 
-std::optional<FileIdentity> identify(const std::string& name, int standard_fd) {
+// The status of a named regular file ("-": the standard stream), if it is
+// one.
+std::optional<struct stat> regular_file(const std::string& name, int standard_fd) {
   struct stat st;
   int r = name == "-" ? ::fstat(standard_fd, &st) : ::stat(name.c_str(), &st);
   if (r != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
+  return st;
 }
 
 }  // namespace
 
-std::optional<FileIdentity> identify_input(const std::string& name) { return identify(name, 0); }
-std::optional<FileIdentity> identify_output(const std::string& name) { return identify(name, 1); }
+bool same_file(const std::string& output, const std::string& input) {
+  std::optional<struct stat> out = regular_file(output, 1);
+  std::optional<struct stat> in = out ? regular_file(input, 0) : std::nullopt;
+  return in && in->st_dev == out->st_dev && in->st_ino == out->st_ino;
+}
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 

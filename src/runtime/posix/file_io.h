@@ -2,8 +2,6 @@
 // files the Unix way: a path, or "-" for standard input or output.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,12 +18,12 @@ class FileInput final : public ByteInput {
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
 
-  std::int64_t read(char* buffer, std::size_t size) override;
+  BytesRead read(char* buffer, std::size_t size) override;
   std::optional<std::uint64_t> size() const override { return size_; }
   int seek(std::uint64_t offset) override;
 
   // While a read waits on a pipe or a terminal, input arriving at `fd` (the
-  // controlling terminal) ends the wait with -EINTR; -1 turns it off.
+  // controlling terminal) ends the wait with key_pressed; -1 turns it off.
   void wake_on(int fd) { wake_ = fd; }
 
  private:
@@ -36,19 +34,14 @@ class FileInput final : public ByteInput {
   int wake_ = -1;
 };
 
-struct OpenedInput {
-  std::unique_ptr<FileInput> input;
-  int error = 0;
-};
-
 // Opens a file for reading, or standard input for "-". A directory is
 // refused with EISDIR.
-OpenedInput open_input(const std::string& name);
+Opened<FileInput> open_input(const std::string& name);
 
 // Reads the input to its end into an unnamed temporary file (under TMPDIR,
 // or /tmp) and returns that file, ready to be read from its start, with a
 // size. Used for an input that has to be read more than once.
-OpenedInput spool_input(ByteInput& input);
+Opened<FileInput> spool_input(ByteInput& input);
 
 class FileOutput final : public ByteOutput {
  public:
@@ -58,30 +51,19 @@ class FileOutput final : public ByteOutput {
   FileOutput& operator=(const FileOutput&) = delete;
 
   int write(std::string_view bytes) override;
-  int fd() const { return fd_; }
 
  private:
   int fd_;
   bool owned_;
 };
 
-struct OpenedOutput {
-  std::unique_ptr<FileOutput> output;
-  int error = 0;
-};
-
 // Creates or empties a file for writing, or takes standard output for "-".
-OpenedOutput create_output(const std::string& name);
+Opened<FileOutput> create_output(const std::string& name);
 
-// The device and inode of a named regular file ("-": the standard stream),
-// if it is one.
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
-std::optional<FileIdentity> identify_input(const std::string& name);
-std::optional<FileIdentity> identify_output(const std::string& name);
+// True when the output named `output` is the input named `input` ("-":
+// standard output and standard input): a regular file, by its device and
+// inode, whatever its names.
+bool same_file(const std::string& output, const std::string& input);
 
 bool is_terminal(int fd);
 

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -319,6 +320,16 @@ bool key_waiting() {
   if (ioctl(tty, FIONREAD, &queued) != 0 || queued <= 0) return false;
   input_arrived = 1;
   return true;
+}
+
+void take_waiting_input() {
+  char buffer[256];
+  int queued = 0;
+  while (tty >= 0 && ioctl(tty, FIONREAD, &queued) == 0 && queued > 0) {
+    ssize_t n = ::read(tty, buffer, std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(queued)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+  }
 }
 
 const volatile sig_atomic_t* input_flag() {

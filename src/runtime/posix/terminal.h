@@ -68,6 +68,11 @@ void take_over();
 // false until take_over(). With the input signal it costs no system call
 // until input has arrived.
 bool key_waiting();
+// Reads and drops the bytes waiting in the terminal's input queue, as a
+// pager takes the key that ends it: the key (all the bytes of one, such as
+// an arrow's escape sequence) goes no further. Reads nothing that has not
+// arrived yet.
+void take_waiting_input();
 // Up whenever key_waiting may find a key; never up before take_over() or
 // without a terminal.
 const volatile sig_atomic_t* input_flag();

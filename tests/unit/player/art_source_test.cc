@@ -4,7 +4,6 @@
 #include <string>
 
 #include "player/art_source.h"
-#include "player/failure.h"
 #include "support/memory_input.h"
 #include "support/sauce_file.h"
 
@@ -137,8 +136,8 @@ TEST(ArtSource, ReadFailuresAndAFileThatShrinks) {
   } cases[] = {
       {"a file that fails", true, 4, -1, EIO},
       {"a pipe that fails", false, 4, -1, EIO},
-      {"a file that shrinks while it plays", true, -1, 4, file_shrank},
-      {"a file that shrinks before the tail is read", true, -1, 1, file_shrank},
+      {"a file that shrinks while it plays", true, -1, 4, rt::file_shrank},
+      {"a file that shrinks before the tail is read", true, -1, 1, rt::file_shrank},
   };
   for (const Case& c : cases) {
     MemoryInput in(file, c.sized, 65536);

@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "player/options.h"
+#include "support/player_options.h"
 
 namespace marquil::player {
 namespace {
 
-ParsedOptions parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "marqplay");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return parse_options(static_cast<int>(words.size()), argv.data());
-}
+ParsedOptions parse(std::vector<std::string> words) { return test::parse_player_options(std::move(words)); }
 
 TEST(PlayerOptions, GoodCommandLines) {
   ParsedOptions none = parse({});

@@ -1,0 +1,68 @@
+#include "runtime/posix/posix_host.h"
+
+#include "runtime/posix/system_line.h"
+#include "runtime/posix/terminal.h"
+
+namespace marquil::rt {
+
+namespace {
+
+constexpr int farewell_at_line_start = 1;
+constexpr int farewell_elsewhere = 2;
+
+// The controlling terminal, taken over for the playback.
+class TerminalKeyboard final : public Keyboard {
+ public:
+  TerminalKeyboard() {
+    terminal::prepare_farewell(farewell_at_line_start, "\x1b[0m");
+    terminal::prepare_farewell(farewell_elsewhere, "\x1b[0m\r\n");
+    terminal::take_over();
+  }
+  ~TerminalKeyboard() override { terminal::restore(); }
+
+  bool key_waiting() override { return terminal::key_waiting(); }
+  void take_key() override { terminal::take_waiting_input(); }
+  void set_farewell(bool at_line_start) override {
+    terminal::choose_farewell(at_line_start ? farewell_at_line_start : farewell_elsewhere);
+  }
+  void say_farewell() override { terminal::say_farewell(); }
+};
+
+// An opening as the host gives it: the stream behind the interface.
+template <typename Base, typename Stream>
+Opened<Base> as(Opened<Stream> opened) {
+  return {std::move(opened.stream), opened.error};
+}
+
+}  // namespace
+
+PosixHost::~PosixHost() = default;
+
+bool PosixHost::output_is_terminal() { return is_terminal(1); }
+bool PosixHost::input_is_terminal() { return is_terminal(0); }
+bool PosixHost::utf8_locale() { return locale_is_utf8(); }
+Clock& PosixHost::clock() { return system_clock(); }
+std::uint32_t PosixHost::output_baud() { return rt::output_baud(1); }
+
+Opened<ByteInput> PosixHost::open_input(const std::string& name) {
+  Opened<FileInput> opened = rt::open_input(name);
+  // A read that waits on a pipe gives way to a key.
+  if (opened.stream && keyboard_) opened.stream->wake_on(terminal::fd());
+  return as<ByteInput>(std::move(opened));
+}
+
+Opened<ByteInput> PosixHost::spool_input(ByteInput& input) { return as<ByteInput>(rt::spool_input(input)); }
+
+Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as<ByteOutput>(rt::create_output(name)); }
+
+bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
+
+Keyboard* PosixHost::take_keyboard() {
+  // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.
+  if (!keyboard_ && terminal::open({terminal::Interrupt::by_signal, true, at_signal_end_})) {
+    keyboard_ = std::make_unique<TerminalKeyboard>();
+  }
+  return keyboard_.get();
+}
+
+}  // namespace marquil::rt
