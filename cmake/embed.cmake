@@ -1,5 +1,5 @@
-# Turns files into a C++ source that holds each as a std::string_view, so
-# that a program carries them in its image and needs nothing at run time.
+# Turns text files into a C++ source that holds each as a std::string_view,
+# so that a program carries them in its image and needs nothing at run time.
 #
 #   cmake -DSOURCE_DIR=top -DLIST=files.cmake -DOUTPUT=out.cc -P embed.cmake
 #
@@ -7,8 +7,12 @@
 # EMBED_NAMESPACE, and EMBED_NAMES and EMBED_FILES (paths from SOURCE_DIR),
 # one name for each file.
 #
-# A script's closing "//# sourceMappingURL=" line goes: a page that embeds
-# the script has no map beside it.
+# Two changes are made on the way, for scripts that go inside a page:
+#  - A closing "//# sourceMappingURL=" line goes: no map comes with them.
+#  - An ES module (.mjs) ends with "export{NAME as EXPORTED};", which
+#    becomes "globalThis.EXPORTED=NAME;": the page runs it as an inline
+#    module script, which nothing can import from, and takes EXPORTED from
+#    there. A module that does not end so stops the build.
 include(${LIST})
 list(LENGTH EMBED_NAMES count)
 math(EXPR last "${count} - 1")
@@ -21,16 +25,17 @@ set(row "(${row})")
 foreach(i RANGE ${last})
   list(GET EMBED_NAMES ${i} name)
   list(GET EMBED_FILES ${i} file)
-  file(READ "${SOURCE_DIR}/${file}" hex HEX)
-  # "\n//# sourceMappingURL=" in hexadecimal, found at a byte's start.
-  string(FIND "${hex}" "0a2f2f2320736f757263654d617070696e6755524c3d" map REVERSE)
-  if(map GREATER_EQUAL 0)
-    math(EXPR odd "${map} % 2")
-    if(odd EQUAL 0)
-      string(SUBSTRING "${hex}" 0 ${map} hex)
-      string(APPEND hex "0a")
+  file(READ "${SOURCE_DIR}/${file}" content)
+  string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" content "${content}")
+  if(file MATCHES "\\.mjs$")
+    set(export "export{([A-Za-z0-9_$]+) as ([A-Za-z0-9_$]+)};")
+    if(NOT content MATCHES "${export}\n$")
+      message(FATAL_ERROR "${file} does not end with export{NAME as EXPORTED};")
     endif()
+    string(REGEX REPLACE "${export}\n$" "globalThis.\\2=\\1;\n" content "${content}")
   endif()
+  file(WRITE "${OUTPUT}.part" "${content}")
+  file(READ "${OUTPUT}.part" hex HEX)
   string(LENGTH "${hex}" digits)
   math(EXPR size "${digits} / 2")
   string(REGEX REPLACE "${row}" "\\1\n" bytes "${hex}")
@@ -41,4 +46,4 @@ endforeach()
 string(APPEND text "}  // namespace\n\n${views}\n}  // namespace ${EMBED_NAMESPACE}\n")
 file(WRITE "${OUTPUT}.new" "${text}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.new")
+file(REMOVE "${OUTPUT}.new" "${OUTPUT}.part")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fetches the xterm.js release that marqplay's web pages embed from the npm
 # registry with `npm pack`, checks each package's tarball against its
-# integrity hash, and keeps its minified script, its style sheet and its
-# licence under third_party/xterm/.
+# integrity hash, and keeps its minified script (the ES module build, the
+# smaller one), its style sheet and its licence under third_party/xterm/.
 #
 #   scripts/fetch-xterm.sh
 #       the versions pinned in third_party/xterm/VERSIONS, checked against
@@ -56,9 +56,10 @@ for i in 0 1; do
   tar -xzf "$work/$i/$tarball" -C "$work/$i"
 done
 
-cp "$work/0/package/lib/xterm.js" "$work/0/package/css/xterm.css" "$dest/"
+rm -f "$dest"/*.js "$dest"/*.mjs
+cp "$work/0/package/lib/xterm.mjs" "$work/0/package/css/xterm.css" "$dest/"
 cp "$work/0/package/LICENSE" "$dest/LICENSE"
-cp "$work/1/package/lib/addon-webgl.js" "$dest/"
+cp "$work/1/package/lib/addon-webgl.mjs" "$dest/"
 cp "$work/1/package/LICENSE" "$dest/LICENSE.addon-webgl"
 {
   echo "# The xterm.js release that marqplay's web pages embed, from the npm registry:"
