@@ -8,6 +8,12 @@ namespace marquil::player {
 namespace {
 
 constexpr std::size_t flush_at = 64 * 1024;
+
+// The PC's 16 colours, in the order of SGR 30 to 37 and then bright.
+constexpr std::uint32_t pc_colours[16] = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
 constexpr std::size_t max_stretch = 64 * 1024;
 
 // Seconds with six decimals, computed in whole numbers so that nothing is
@@ -61,6 +67,20 @@ int CastRecording::add(std::string_view bytes) { return writer_.add(bytes, *conv
 
 int CastRecording::end() { return writer_.finish(*converter_); }
 
+void append_pc_theme(std::string& out) {
+  auto colour = [](std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
+    return std::string(text);
+  };
+  out += "{\"fg\": \"" + colour(pc_colours[7]) + "\", \"bg\": \"" + colour(pc_colours[0]) + "\", \"palette\": \"";
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i > 0) out += ':';
+    out += colour(pc_colours[i]);
+  }
+  out += "\"}";
+}
+
 void append_json_string(std::string_view utf8, std::string& out) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
@@ -94,6 +114,8 @@ int CastWriter::header(const CastHeader& h) {
     buffer_ += ", \"title\": ";
     append_json_string(*h.title, buffer_);
   }
+  buffer_ += ", \"theme\": ";
+  append_pc_theme(buffer_);
   buffer_ += "}\n";
   return flush_if_full();
 }

@@ -20,6 +20,8 @@ const char usage_text[] =
     "  -l, --loop             play again from the start until a key is pressed\n"
     "      --sauce=MODE       strip, keep or show a SAUCE record (default: strip)\n"
     "  -c, --cast=FILE        write an asciicast v2 recording instead of playing\n"
+    "      --html=FILE        write a web page that plays the files instead of\n"
+    "                           playing (with --loop, the page loops)\n"
     "  -s, --size=COLSxROWS   the recording's terminal size\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
@@ -29,18 +31,14 @@ const char usage_text[] =
 
 namespace {
 
-enum LongOnly { sauce_option = 256 };
+enum LongOnly { sauce_option = 256, html_option };
 
 constexpr option long_options[] = {
-    {"baud", required_argument, nullptr, 'b'},
-    {"encoding", required_argument, nullptr, 'e'},
-    {"loop", no_argument, nullptr, 'l'},
-    {"sauce", required_argument, nullptr, sauce_option},
-    {"cast", required_argument, nullptr, 'c'},
-    {"size", required_argument, nullptr, 's'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"baud", required_argument, nullptr, 'b'}, {"encoding", required_argument, nullptr, 'e'},
+    {"loop", no_argument, nullptr, 'l'},       {"sauce", required_argument, nullptr, sauce_option},
+    {"cast", required_argument, nullptr, 'c'}, {"html", required_argument, nullptr, html_option},
+    {"size", required_argument, nullptr, 's'}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
 };
 
 template <typename Number>
@@ -142,6 +140,10 @@ ParsedOptions parse_options(int argc, char** argv) {
         if (arg.empty()) return fail("empty file name for --cast");
         o.cast = std::string(arg);
         break;
+      case html_option:
+        if (arg.empty()) return fail("empty file name for --html");
+        o.html = std::string(arg);
+        break;
       case 's':
         if (!(o.size = parse_size(arg))) return fail("invalid size " + quoted(arg) + ": COLSxROWS, 1 to 65535 each");
         break;
@@ -157,6 +159,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   if (o.cast && o.sauce == SauceMode::show) return fail("--cast and --sauce=show do not go together");
   if (o.cast && o.loop) return fail("--cast and --loop do not go together");
+  if (o.cast && o.html) return fail("--cast and --html do not go together");
+  if (o.html && o.sauce == SauceMode::show) return fail("--html and --sauce=show do not go together");
   for (int i = optind; i < argc; ++i) o.files.emplace_back(argv[i]);
   if (o.files.empty()) o.files.emplace_back("-");
   return parsed;

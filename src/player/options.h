@@ -19,6 +19,7 @@ struct Options {
   bool loop = false;
   SauceMode sauce = SauceMode::strip;
   std::optional<std::string> cast;
+  std::optional<std::string> html;
   std::optional<Size> size;
   bool help = false;
   bool version = false;

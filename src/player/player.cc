@@ -16,6 +16,7 @@
 #include "player/playback.h"
 #include "player/recording.h"
 #include "player/sauce_listing.h"
+#include "player/web_page.h"
 
 namespace marquil::player {
 
@@ -183,6 +184,10 @@ int Run::record(Recording& recording, const std::string& output) {
     }
     settle(name, art.error());
   }
+  if (int w = recording.finish()) {
+    messages_.failed(output, w);
+    return 1;
+  }
   return status_;
 }
 
@@ -278,6 +283,14 @@ int run_player(const Options& options, rt::Host& host) {
     LateOutput file(host, *options.cast);
     CastRecording cast(file, baud, options.size);
     return run.record(cast, *options.cast);
+  }
+  if (options.html) {
+    // The page starts at the speed given, else at 38400 baud, as the cast's
+    // times; the viewer can choose another in the page.
+    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
+    LateOutput file(host, *options.html);
+    PageRecording page(file, baud, options.loop, options.size);
+    return run.record(page, *options.html);
   }
   return run.play();
 }

@@ -25,6 +25,8 @@ class Recording {
   virtual int add(std::string_view bytes) = 0;
   // The input's art has ended (also when its read failed part-way).
   virtual int end() = 0;
+  // Every input has been through: what the file still lacks goes out.
+  virtual int finish() { return 0; }
 };
 
 }  // namespace marquil::player

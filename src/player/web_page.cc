@@ -1,6 +1,5 @@
 #include "player/web_page.h"
 
-#include "player/cast.h"
 #include "player/web_assets.h"
 
 namespace marquil::player {
@@ -98,7 +97,9 @@ int PageWriter::begin(const PageHeader& h) {
         out += "null";
       }
       out += ", \"columns\": " + std::to_string(h.width) + ", \"rows\": " + std::to_string(h.height) +
-             ", \"baud\": " + std::to_string(h.baud) + ", \"loop\": " + (h.loop ? "true" : "false") + "}";
+             ", \"baud\": " + std::to_string(h.baud) + ", \"loop\": " + (h.loop ? "true" : "false") + ", \"theme\": ";
+      append_pc_theme(out);
+      out += '}';
     } else if (name == "xterm_css") {
       out += web_assets::xterm_css;
     } else if (name == "page_css") {
@@ -174,6 +175,23 @@ int PageWriter::finish() {
   buffer_.clear();
   return e;
 }
+
+int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
+  converter_.emplace(encoding, true);
+  if (begun_) {
+    page_.set_speed(std::nullopt);
+    return 0;
+  }
+  begun_ = true;
+  const CastHeader cast = cast_header(name, sauce, encoding, size_);
+  return page_.begin({cast.width, cast.height, baud_, loop_, cast.title});
+}
+
+int PageRecording::add(std::string_view bytes) { return add_converted(page_, bytes, *converter_); }
+
+int PageRecording::end() { return finish_converted(page_, *converter_); }
+
+int PageRecording::finish() { return begun_ ? page_.finish() : 0; }
 
 int add_converted(PageWriter& page, std::string_view line, Converter& converter) {
   // A byte that the converter holds (a character under way, from this call

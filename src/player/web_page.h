@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "player/base64.h"
+#include "player/cast.h"
 #include "player/convert.h"
+#include "player/recording.h"
 #include "runtime/byte_io.h"
 
 namespace marquil::player {
@@ -81,6 +83,28 @@ class PageWriter {
 // gives. `finish_converted` adds what the converter holds at the end.
 int add_converted(PageWriter& page, std::string_view line, Converter& converter);
 int finish_converted(PageWriter& page, Converter& converter);
+
+// A recording as a web page: the size and title of the first input, as a
+// cast has them, and every input in turn, each starting at the speed
+// chosen in the page.
+class PageRecording final : public Recording {
+ public:
+  PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size)
+      : page_(output), baud_(baud), loop_(loop), size_(size) {}
+
+  int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
+  int add(std::string_view bytes) override;
+  int end() override;
+  int finish() override;
+
+ private:
+  PageWriter page_;
+  std::uint32_t baud_;
+  bool loop_;
+  std::optional<Size> size_;
+  std::optional<Converter> converter_;
+  bool begun_ = false;
+};
 
 // Text from outside, for the page: as the text of an element (&, <, >
 // and quotes as references), and as a JSON string inside a script, where

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child.h"
+#include "support/page_parts.h"
 #include "support/sauce_file.h"
 
 namespace marquil::test {
@@ -403,15 +406,19 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     std::uint32_t baud;  // what the times follow
     std::string header;
   } cases[] = {
-      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans"})"},
-      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans"})"},
+      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans")"},
+      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans")"},
       {"drop.ans",
        {"-b", "2400", "-s", "100x30"},
        2400,
-       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans"})"},
-      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\"}"},
-      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans"})"},
+       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans")"},
+      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\""},
+      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans")"},
   };
+  // Every header ends with the PC's colours, for asciinema's player.
+  const std::string theme = R"(, "theme": {"fg": "#aaaaaa", "bg": "#000000", "palette": )"
+                            R"("#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:)"
+                            R"(#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff"}})";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> args = c.options;
@@ -422,7 +429,7 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     EXPECT_TRUE(asciinema_cat("rec.cast") == stream);
 
     Cast cast = read_cast(dir.read("rec.cast"));
-    EXPECT_EQ(cast.header, c.header);
+    EXPECT_EQ(cast.header, c.header + theme);
     // The line bytes of an event: a code point each in code page 437, the
     // bytes themselves in UTF-8.
     auto line_bytes = [&](const std::string& text) { return c.file == "utf8.ans" ? text.size() : code_points(text); };
@@ -442,10 +449,36 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  RunResult r = play({"-c", "link.ans", "other.ans", "art.ans"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
-  EXPECT_EQ(dir.read("art.ans"), art);
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+    RunResult r = play({mode, "other.ans", "art.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
+    EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A web page of MARQUIL's recordings of the bundled sample, in each mode
+// and at the delays of the README's example and of scripts/play.sh: one
+// file under a megabyte that carries exactly the stream iconv makes of the
+// recording.
+TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
+  std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"360", "/F"}}) {
+    SCOPED_TRACE(options.back());
+    record("demo.ans", text, options);
+    RunResult r = play({"-b", "9600", "--html=demo.html", "demo.ans"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string page = dir.read("demo.html");
+    EXPECT_LT(page.size(), 1'000'000u);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+    EXPECT_TRUE(page_stream(page) == iconv("demo.ans"));
+    EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -19,11 +19,8 @@
 
   const RATES = [300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200];
   const BIT_MS_PER_BYTE = 10 * 1000;  // 10 bits a byte, in ms at 1 baud
-  // The PC's 16 colours, in the order of SGR 30 to 37 and then bright.
-  const PALETTE = [
-    '#000000', '#aa0000', '#00aa00', '#aa5500', '#0000aa', '#aa00aa', '#00aaaa', '#aaaaaa',
-    '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff',
-  ];
+  // xterm.js's names of the 16 colours, in the order of SGR 30 to 37 and
+  // then bright, the order of the theme's palette.
   const COLOUR_NAMES = [
     'black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
     'brightBlack', 'brightRed', 'brightGreen', 'brightYellow', 'brightBlue', 'brightMagenta', 'brightCyan',
@@ -99,8 +96,10 @@
   }
 
   // --- The terminal.
-  const theme = {foreground: PALETTE[7], background: PALETTE[0], cursor: PALETTE[7], cursorAccent: PALETTE[0]};
-  COLOUR_NAMES.forEach((name, i) => { theme[name] = PALETTE[i]; });
+  // The PC's colours, as the settings give them: light grey on black.
+  const {fg, bg, palette} = settings.theme;
+  const theme = {foreground: fg, background: bg, cursor: fg, cursorAccent: bg};
+  palette.split(':').forEach((colour, i) => { theme[COLOUR_NAMES[i]] = colour; });
   const term = new Terminal({
     cols: settings.columns,
     rows: settings.rows,
@@ -124,7 +123,7 @@
   // Block and box characters are drawn by the WebGL renderer's own
   // glyphs, without seams; where WebGL is missing, the font draws them.
   try {
-    const webgl = new WebglAddon.WebglAddon();
+    const webgl = new WebglAddon();
     webgl.onContextLoss(() => webgl.dispose());
     term.loadAddon(webgl);
   } catch (e) {

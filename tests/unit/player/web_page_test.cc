@@ -9,6 +9,7 @@
 #include "player/base64.h"
 #include "player/web_assets.h"
 #include "player/web_page.h"
+#include "support/page_parts.h"
 
 namespace marquil::player {
 namespace {
@@ -29,16 +30,10 @@ class StringOutput final : public rt::ByteOutput {
   }
 };
 
-// The text between `open` and the next `close` after it.
-std::string between(const std::string& page, const std::string& open, const std::string& close) {
-  std::size_t from = page.find(open);
-  if (from == std::string::npos) return "(no " + open + ")";
-  from += open.size();
-  return page.substr(from, page.find(close, from) - from);
-}
+using test::between;
 
-std::string stream_of(const std::string& page) { return between(page, "id=\"marqplay-stream\">", "</script>"); }
-std::string timing_of(const std::string& page) { return between(page, "id=\"marqplay-timing\">", "</script>"); }
+std::string stream_of(const std::string& page) { return test::page_data(page, "stream"); }
+std::string timing_of(const std::string& page) { return test::page_data(page, "timing"); }
 
 std::string base64(std::string_view bytes) {
   Base64Encoder encoder;
@@ -125,15 +120,19 @@ TEST(WebPage, TheHeaderGoesToTheTitleAndTheSettings) {
   header.loop = true;
   header.title = "Art & \"Heart\" <3";
   std::string page = page_for("x", Encoding::cp437, header);
+  std::string theme;
+  append_pc_theme(theme);
   EXPECT_EQ(between(page, "<title>", "</title>"), "Art &amp; &quot;Heart&quot; &lt;3");
-  EXPECT_EQ(between(page, "id=\"marqplay-settings\">", "</script>"),
+  EXPECT_EQ(test::page_data(page, "settings"),
             "{\"title\": \"Art \\u0026 \\\"Heart\\\" \\u003c3\", \"columns\": 132, \"rows\": 50, \"baud\": 9600, "
-            "\"loop\": true}");
+            "\"loop\": true, \"theme\": " +
+                theme + "}");
 
   page = page_for("x", Encoding::cp437);
   EXPECT_EQ(between(page, "<title>", "</title>"), "marqplay");
-  EXPECT_EQ(between(page, "id=\"marqplay-settings\">", "</script>"),
-            "{\"title\": null, \"columns\": 80, \"rows\": 25, \"baud\": 38400, \"loop\": false}");
+  EXPECT_EQ(
+      test::page_data(page, "settings"),
+      "{\"title\": null, \"columns\": 80, \"rows\": 25, \"baud\": 38400, \"loop\": false, \"theme\": " + theme + "}");
   EXPECT_EQ(page.find("@@"), std::string::npos) << "a marker left in the page";
   EXPECT_NE(page.find(web_assets::xterm_js), std::string::npos);
   EXPECT_NE(page.find(web_assets::page_js), std::string::npos);
