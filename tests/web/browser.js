@@ -22,6 +22,7 @@ function chromium() {
   throw new Error('no chromium on the PATH: install it, or name it in $CHROMIUM');
 }
 const PAGE_TOOL = process.env.PAGE_TOOL;
+const MARQPLAY = process.env.MARQPLAY;
 
 // A temporary folder, removed when the tests end.
 function tempDir() {
@@ -45,6 +46,30 @@ function makePage(dir, name, input, options = []) {
   const out = path.join(dir, name + '.html');
   execFileSync(PAGE_TOOL, ['page', out, input, ...options]);
   return out;
+}
+
+// Makes a page with marqplay --html: `args` are its words after it.
+function marqplayPage(dir, name, args) {
+  const out = path.join(dir, name + '.html');
+  execFileSync(MARQPLAY, ['--html=' + out, ...args], {cwd: dir, input: ''});
+  return out;
+}
+
+// What the page tool makes of a stream for the terminal.
+function terminalBytes(input, options = []) {
+  return execFileSync(PAGE_TOOL, ['terminal', input, ...options], {maxBuffer: 64 << 20});
+}
+
+// A file's SAUCE record with a title: the end-of-file mark and 128 bytes.
+function sauceRecord(title) {
+  const record = Buffer.alloc(129, 0);
+  record[0] = 0x1a;
+  record.write('SAUCE00', 1, 'latin1');
+  record.write(title.padEnd(35, ' ').slice(0, 35), 8, 'latin1');
+  record.fill(' ', 43, 43 + 40 + 8);  // author, group, date
+  record[95] = 1;  // a character stream
+  record[96] = 1;  // ANSi
+  return record;
 }
 
 // libvterm's screen for the stream the page plays.
@@ -145,4 +170,7 @@ function screenDifferences(actual, expected, most = 10) {
   return out;
 }
 
-module.exports = {tempDir, launch, makePage, vtermCells, open, testClock, xtermCells, screenDifferences};
+module.exports = {
+  tempDir, launch, makePage, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, xtermCells,
+  screenDifferences,
+};

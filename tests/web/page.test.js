@@ -61,8 +61,11 @@ function assertQuiet(opened, what) {
 test('MARQUIL recordings show what libvterm shows, and the page asks for nothing but itself', async () => {
   for (const input of recordings()) {
     const name = path.basename(input, '.ans');
-    const opened = await web.open(browser, web.makePage(dir, name, input, ['--title=' + name]));
+    const opened = await web.open(browser, web.marqplayPage(dir, name, [input]));
+    assert.equal(await opened.page.title(), name + '.ans');
     assertSameScreen(await playedToTheEnd(opened.page), web.vtermCells(input), name);
+    // Drawn by the WebGL renderer, whose own glyphs draw the blocks.
+    assert.equal(await opened.page.$$eval('#screen canvas', (c) => c.length > 0), true, name + ': WebGL');
     assertQuiet(opened, name);
     await opened.page.close();
   }
@@ -118,7 +121,7 @@ test('the bytes written by each moment follow the speed, the chosen one and the 
 test('pause holds the screen, play goes on, restart and loop start again on a cleared screen', async () => {
   const input = path.join(dir, 'lines.txt');
   fs.writeFileSync(input, 'First line\r\n' + 'y'.repeat(1000) + '\r\nLast line');
-  const opened = await web.open(browser, web.makePage(dir, 'lines', input, ['--baud=9600']));
+  const opened = await web.open(browser, web.marqplayPage(dir, 'lines', ['-b', '9600', input]));
   const {page} = opened;
   const at = await web.testClock(page);
   const firstRow = async () => (await web.xtermCells(page)).rows[0].map((c) => c[0]).join('').trimEnd();
@@ -184,51 +187,58 @@ test('a stream and a title that look like markup play exactly, and none of it be
     return tags;
   };
   const empty = path.join(dir, 'empty.txt');
-  fs.writeFileSync(empty, '');
-  const plain = await elements(web.makePage(dir, 'empty', empty));
+  fs.writeFileSync(empty, 'x');
+  const plain = await elements(web.marqplayPage(dir, 'empty', [empty]));
 
-  const input = path.join(dir, 'bad.ans');
-  fs.writeFileSync(input, Buffer.concat([
+  const art = Buffer.concat([
     Buffer.from('</script><script>alert(1)</script></SCRIPT <!-- <title>'),
     Buffer.from([0, 0, 0x0d, 0x0a]), Buffer.from('\x1b[1;31mred\x1b[0m ]]> &amp; '),
     Buffer.from([0xff, 0xfe, 0xc3, 0x28, 0xe2, 0x96, 0x88, 0xdb, 0x80]), Buffer.from('\r\nend'),
-  ]));
-  const title = '</title><script>alert("x")</script> & \'quoted\' <b>';
-  for (const encoding of ['utf8', 'cp437']) {
-    const terminal = path.join(dir, 'bad.' + encoding);
-    const file = web.makePage(dir, 'bad-' + encoding, input,
-      ['--title=' + title, '--encoding=' + encoding, '--terminal=' + terminal]);
-    assert.equal(await elements(file), plain, encoding + ': the elements');
+  ]);
+  const artFile = path.join(dir, 'bad.art');
+  fs.writeFileSync(artFile, art);
+  // The title from a SAUCE record, and from a file's name.
+  const sauceTitle = '</title><b>"Art" & \'q\'</b>';
+  fs.writeFileSync(path.join(dir, 'sauce.ans'), Buffer.concat([art, web.sauceRecord(sauceTitle)]));
+  const named = 'a<b>&"c\'.ans';
+  fs.writeFileSync(path.join(dir, named), art);
+  for (const [input, title] of [['sauce.ans', sauceTitle], [named, named]]) {
+    for (const encoding of ['utf8', 'cp437']) {
+      const what = `${input}, ${encoding}`;
+      const file = web.marqplayPage(dir, 'bad-' + encoding, ['-e', encoding, input]);
+      assert.equal(await elements(file), plain, what + ': the elements');
 
-    const opened = await web.open(browser, file);
-    const {page} = opened;
-    const written = await page.evaluate(async () => {
-      const term = marqplay.terminal;
-      const write = term.write.bind(term);
-      let bytes = '';
-      term.write = (data, done) => {
-        if (data instanceof Uint8Array) data.forEach((b) => { bytes += String.fromCharCode(b); });
-        return write(data, done);
-      };
-      marqplay.restart();
-      marqplay.setSpeed(0);
-      marqplay.tick();
-      await marqplay.settled();
-      return btoa(bytes);
-    });
-    assert.equal(written, fs.readFileSync(terminal).toString('base64'), encoding + ': the bytes played');
-    assert.equal(await page.title(), title);
-    assert.equal(await page.$eval('#title', (h) => h.textContent), title);
-    assertSameScreen(await web.xtermCells(page), web.vtermCells(input, ['--encoding=' + encoding]), encoding);
-    assertQuiet(opened, encoding);
-    await page.close();
+      const opened = await web.open(browser, file);
+      const {page} = opened;
+      const written = await page.evaluate(async () => {
+        const term = marqplay.terminal;
+        const write = term.write.bind(term);
+        let bytes = '';
+        term.write = (data, done) => {
+          if (data instanceof Uint8Array) data.forEach((b) => { bytes += String.fromCharCode(b); });
+          return write(data, done);
+        };
+        marqplay.restart();
+        marqplay.setSpeed(0);
+        marqplay.tick();
+        await marqplay.settled();
+        return btoa(bytes);
+      });
+      const options = ['--encoding=' + encoding];
+      assert.equal(written, web.terminalBytes(artFile, options).toString('base64'), what + ': the bytes played');
+      assert.equal(await page.title(), title);
+      assert.equal(await page.$eval('#title', (h) => h.textContent), title);
+      assertSameScreen(await web.xtermCells(page), web.vtermCells(artFile, options), what);
+      assertQuiet(opened, what);
+      await page.close();
+    }
   }
 });
 
 test('the whole grid fits the window, as large as it has room for', async () => {
   const input = path.join(dir, 'wide.txt');
   fs.writeFileSync(input, 'x'.repeat(80 * 25));
-  const opened = await web.open(browser, web.makePage(dir, 'wide', input), {width: 640, height: 900});
+  const opened = await web.open(browser, web.marqplayPage(dir, 'wide', [input]), {width: 640, height: 900});
   const {page} = opened;
   const grid = () => page.evaluate(() => {
     const r = document.querySelector('.xterm-screen').getBoundingClientRect();

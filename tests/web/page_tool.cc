@@ -11,6 +11,8 @@
 //       libvterm's screen after the stream, as JSON: the cursor and every
 //       row, each cell [text, foreground, background, bold, underline,
 //       blink, inverse], a colour "default", an index or "#rrggbb".
+//   page_tool terminal IN [--encoding=...]
+//       the bytes the terminal gets, on standard output.
 #include <vterm.h>
 
 #include <cstdio>
@@ -198,5 +200,9 @@ int main(int argc, char** argv) {
   Args a = parse(argc, argv);
   if (!a.words.empty() && a.words[0] == "page") return make_page(a);
   if (!a.words.empty() && a.words[0] == "cells") return show_cells(a);
-  fail("page OUT.html IN [OPTION]... | cells IN [OPTION]...");
+  if (a.words.size() == 2 && a.words[0] == "terminal") {
+    std::cout << converted(read_file(a.words[1]), encoding_of(a));
+    return std::cout ? 0 : 1;
+  }
+  fail("page OUT.html IN [OPTION]... | cells IN [OPTION]... | terminal IN [OPTION]...");
 }
