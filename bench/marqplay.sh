@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# marqplay's unpaced conversion, side by side with iconv, and its memory.
+# marqplay's unpaced conversion, side by side with iconv and with a floor,
+# its memory, and its asciicast recordings.
 #
 #   bench/marqplay.sh [-n RUNS]
 #
 # Builds a Release marqplay of its own in build/bench-marqplay (no
-# sanitizers, no tests), makes its inputs and prints one table. Each timed
-# row converts a 32 MiB file from code page 437 to UTF-8 into a new file on
-# disk, once with marqplay and once with `iconv -f CP437 -t UTF-8`, whose
-# outputs must be the same bytes. The last rows give marqplay's peak RSS for
-# a 1 MiB file, and for 32 MiB of UTF-8 through a pipe, where it holds the
-# most: the bytes that decide the encoding, and the window kept back for a
-# SAUCE record. Every figure is the median of RUNS runs (5 by default). The
-# exit status is 1 when a target is missed: marqplay taking more than half
-# of iconv's time, or a peak RSS that grows with the input or reaches 4 MiB.
+# sanitizers, no tests), makes its inputs and prints two tables. Each timed
+# row of the first converts a 32 MiB file from code page 437 to UTF-8 into
+# a new file on disk three times: with marqplay, with `iconv -f CP437 -t
+# UTF-8`, and with bench/convert-floor.c, the least a converter can do (a
+# table of 256 UTF-8 codes, a lookup for every byte, 64 KiB buffers); the
+# three outputs must be the same bytes. The last rows give marqplay's peak
+# RSS for a 1 MiB file, and for 32 MiB of UTF-8 through a pipe, where it
+# holds the most: the bytes that decide the encoding, and the window kept
+# back for a SAUCE record. The second table sets the asciicast recording
+# of a 32 MiB file (--cast) against its conversion alone, and gives the
+# time that bench/floor.cc takes to write as many bytes as the recording
+# holds: the writes alone, reading nothing. Every figure is
+# the median of RUNS runs (5 by default). The third table plays three
+# seconds of a recording at the pace of a line, to /dev/null, with marqplay
+# and with `pv -q -L` at the same rate, and gives the CPU time and the
+# wake-ups (voluntary context switches) of each per second of playback.
+# The exit status is 1 when a target is missed: marqplay taking more than
+# half of iconv's time, a recording more than one and a half times the
+# conversion's, a peak RSS that grows with the input or reaches 4 MiB, or
+# paced playback waking more than 61 times a second (60 for the slices, and
+# one for the start and the end).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
+bench_tools=(measure convert-floor floor)
 bench_build bench-marqplay marqplay marquil
 measure=$build/measure
 marqplay=$build/marqplay
+floor=$build/convert-floor
+write_floor=$build/floor
 work=$build/work
 mkdir -p "$work"
 cd "$work"
@@ -38,12 +54,11 @@ grow() {
   rm grow.tmp
 }
 
-# MARQUIL's own stream: the sample played in fancy mode, from a copy under
-# /tmp with relative names, since "/F" and "/D" count anywhere in its
-# command line. Then every byte value in turn, and UTF-8 art.
+# MARQUIL's own stream: the sample played in fancy mode, from a copy free of
+# the option letters, with relative names. Then every byte value in turn,
+# and UTF-8 art.
 if [[ ! -f recording.ans ]]; then
-  tmp=$(mktemp -d /tmp/marqplay-bench.XXXXXX)
-  cp "$build/marquil" "$root/sample/marquil.txt" "$tmp/"
+  tmp=$(option_free_copy marqplay-bench "$build/marquil" "$root/sample/marquil.txt")
   (cd "$tmp" && setsid -w ./marquil marquil.txt rec.ans 0 /F </dev/null >/dev/null)
   mv "$tmp/rec.ans" one-recording.ans
   rm -rf "$tmp"
@@ -53,6 +68,8 @@ if [[ ! -f bytes.bin ]]; then
   for ((b = 0; b < 256; b++)); do printf "\\$(printf %03o "$b")"; done >one-of-each.bin
   grow one-of-each.bin bytes.bin $((32 * mib))
 fi
+# The floor's table: iconv's UTF-8 for every byte value.
+iconv -f CP437 -t UTF-8 one-of-each.bin >cp437-table.txt
 grow recording.ans small.ans $mib
 if [[ ! -f utf8.ans ]]; then
   "$marqplay" -e cp437 recording.ans >utf8.tmp
@@ -71,11 +88,11 @@ timed() {
   shift 2
   local i secs rss code times=() sizes=()
   for ((i = 0; i < runs; i++)); do
-    rm -f out.txt  # a new file each time: emptying the last one would be timed too
+    rm -f out.txt out.cast  # new files each time: emptying the last ones would be timed too
     [[ -z $feed ]] || cat "$feed" >"$in" &
     "$measure" --setsid --fixed-addresses --report report.txt "$@" <"$in" >/dev/null
     wait
-    read -r secs rss code <report.txt
+    read -r secs rss code _ <report.txt
     ((code == 0)) || { echo "$0: exit status $code from: $*" >&2; exit 1; }
     times+=("$secs")
     sizes+=("$rss")
@@ -83,11 +100,23 @@ timed() {
   echo "$(median "${times[@]}") $(median "${sizes[@]}")"
 }
 
-row() { printf '| %-38s | %-6s | %10s | %7s | %8s | %5s | %9s |\n' "$@"; }
-size_text() { echo "$(($(stat -c %s "$1") / mib)) MiB"; }
+# A over B to two places.
+hundredths() { printf '%.2f' "$(quotient "$1" "$2")"; }
+
+# case, input, marqplay's seconds and peak RSS, iconv's seconds, the ratio,
+# the floor's seconds, the ratio, iconv's peak RSS
+row() { printf '| %-38s | %-6s | %10s | %7s | %8s | %7s | %8s | %7s | %9s |\n' "$@"; }
+# speed, marqplay's CPU milliseconds and wake-ups a second of playback,
+# pv's, and the target for the wake-ups
+paced_row() { printf '| %6s | %15s | %15s | %6s |\n' "$@"; }
+# case, input, the recording's seconds, the conversion's, the ratio, its
+# target, the recording's bytes, and the seconds of the writes alone
+cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' "$@"; }
 
 missed=()
 rows=()
+cast_rows=()
+paced_rows=()
 rss=()
 
 # case name, input, then the command that converts it, without the input
@@ -98,17 +127,65 @@ convert_case() {
   "$@" "$input" >mine.out
   iconv -f CP437 -t UTF-8 "$input" >theirs.out
   cmp -s mine.out theirs.out || { echo "$0: $name: marqplay and iconv differ" >&2; exit 1; }
+  "$floor" cp437-table.txt "$input" >theirs.out
+  cmp -s mine.out theirs.out || { echo "$0: $name: marqplay and the floor differ" >&2; exit 1; }
   rm -f mine.out theirs.out
-  local m i msecs mrss isecs irss ratio
-  m=$(timed /dev/null "" --stdout out.txt -- "$@" "$input")
-  i=$(timed /dev/null "" --stdout out.txt -- iconv -f CP437 -t UTF-8 "$input")
+  local msecs mrss isecs irss fsecs ratio
+  read -r msecs mrss <<<"$(timed /dev/null "" --stdout out.txt -- "$@" "$input")"
+  read -r isecs irss <<<"$(timed /dev/null "" --stdout out.txt -- iconv -f CP437 -t UTF-8 "$input")"
+  read -r fsecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$floor" cp437-table.txt "$input")"
   rm -f out.txt
-  read -r msecs mrss <<<"$m"
-  read -r isecs irss <<<"$i"
-  ratio=$(awk -v a="$msecs" -v b="$isecs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  awk -v r="$ratio" 'BEGIN { exit !(r <= 0.5) }' || missed+=("$name: ratio $ratio")
+  ratio=$(hundredths "$msecs" "$isecs")
+  at_most "$ratio" 0.5 || missed+=("$name: ratio $ratio")
   rss+=("$mrss")
-  rows+=("$(row "$name" "$(size_text "$input")" "$msecs" "$mrss" "$isecs" "$ratio" "$irss")")
+  rows+=("$(row "$name" "$(size_text "$input")" "$msecs" "$mrss" "$isecs" "$ratio" "$fsecs" \
+    "$(hundredths "$msecs" "$fsecs")" "$irss")")
+}
+
+# The asciicast recording of an input against its conversion alone: case
+# name, input, then marqplay's options for both.
+cast_case() {
+  local name=$1 input=$2
+  shift 2
+  echo "bench: $name, --cast" >&2
+  local bytes csecs ksecs wsecs ratio
+  read -r csecs _ <<<"$(timed /dev/null "" -- "$marqplay" "$@" --cast out.cast "$input")"
+  bytes=$(stat -c %s out.cast)
+  read -r ksecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" "$input")"
+  read -r wsecs _ <<<"$(timed /dev/null "" -- "$write_floor" "$bytes" out.txt)"
+  rm -f out.txt out.cast
+  ratio=$(hundredths "$csecs" "$ksecs")
+  at_most "$ratio" 1.5 || missed+=("$name, --cast: $ratio times the conversion, target 1.5")
+  cast_rows+=("$(cast_row "$name" "$(size_text "$input")" "$csecs" "$ksecs" "$ratio" 1.5 "$bytes" "$wsecs")")
+}
+
+# CPU milliseconds and wake-ups a second, the median of RUNS runs, of a
+# command that plays FILE for some seconds: "MS WAKE_UPS".
+per_second() {
+  local i secs code cpu wakes ms=() rate=()
+  for ((i = 0; i < runs; i++)); do
+    "$measure" --setsid --report report.txt -- "$@" </dev/null >/dev/null
+    read -r secs _ code cpu wakes <report.txt
+    ((code == 0)) || { echo "$0: exit status $code from: $*" >&2; exit 1; }
+    ms+=("$(awk -v c="$cpu" -v s="$secs" 'BEGIN { printf "%.2f", 1000 * c / s }')")
+    rate+=("$(awk -v w="$wakes" -v s="$secs" 'BEGIN { printf "%.1f", w / s }')")
+  done
+  echo "$(median "${ms[@]}") $(median "${rate[@]}")"
+}
+
+# Three seconds of the recording at a speed, with marqplay and with pv.
+paced_case() {
+  local baud=$1
+  echo "bench: paced at $baud baud" >&2
+  head -c $((baud / 10 * 3)) recording.ans >paced.ans
+  local m p
+  m=$(per_second "$marqplay" -e cp437 -b "$baud" paced.ans)
+  p=$(per_second pv -q -L $((baud / 10)) paced.ans)
+  rm -f paced.ans
+  read -r m_ms m_wakes <<<"$m"
+  read -r p_ms p_wakes <<<"$p"
+  at_most "$m_wakes" 61 || missed+=("paced at $baud baud: $m_wakes wake-ups a second, target 61")
+  paced_rows+=("$(paced_row "$baud" "$m_ms / $m_wakes" "$p_ms / $p_wakes" 61)")
 }
 
 rss_case() {
@@ -120,7 +197,7 @@ rss_case() {
   rm -f out.txt
   read -r secs kib <<<"$m"
   rss+=("$kib")
-  rows+=("$(row "$name" "$(size_text "${feed:-$in}")" "$secs" "$kib" - - -)")
+  rows+=("$(row "$name" "$(size_text "${feed:-$in}")" "$secs" "$kib" - - - - -)")
 }
 
 convert_case "cp437, MARQUIL recording" recording.ans "$marqplay" -e cp437
@@ -131,6 +208,9 @@ rm -f fifo
 mkfifo fifo
 rss_case "auto, UTF-8 art through a pipe" fifo utf8.ans env LC_ALL=C.UTF-8 "$marqplay" -
 rm -f fifo
+cast_case "cp437, MARQUIL recording" recording.ans -e cp437
+paced_case 2400
+paced_case 38400
 
 for r in "${rss[@]}"; do
   ((r < 4096)) || missed+=("peak RSS $r KiB is not under 4 MiB")
@@ -141,13 +221,18 @@ done
   missed+=("peak RSS differs with the input: ${rss[3]} KiB for 1 MiB, ${rss[0]} KiB for 32 MiB")
 
 bench_heading marqplay "median of $runs runs"
-echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
 echo
-row case input "marqplay s" "RSS KiB" "iconv s" ratio "iconv RSS"
-row "$(printf -- '-%.0s' {1..38})" ------ ---------- ------- -------- ----- ---------
+row case input "marqplay s" "RSS KiB" "iconv s" "x iconv" "floor s" "x floor" "iconv RSS"
+row "$(printf -- '-%.0s' {1..38})" ------ ---------- ------- -------- ------- -------- ------- ---------
 printf '%s\n' "${rows[@]}"
-if ((${#missed[@]})); then
-  echo
-  printf 'missed: %s\n' "${missed[@]}"
-  exit 1
-fi
+echo
+cast_row case input "--cast s" "conversion s" ratio target "cast bytes" "writes alone s"
+cast_row "$(printf -- '-%.0s' {1..38})" ------ -------- ------------ ----- ------ ---------- --------------
+printf '%s\n' "${cast_rows[@]}"
+echo
+echo "Paced playback to /dev/null: CPU milliseconds / wake-ups, each a second of playback"
+echo
+paced_row baud marqplay "pv -q -L" target
+paced_row ------ --------------- --------------- ------
+printf '%s\n' "${paced_rows[@]}"
+bench_end

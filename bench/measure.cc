@@ -1,4 +1,5 @@
-// Runs one command and reports its wall time and peak resident set size.
+// Runs one command and reports its wall time, peak resident set size, CPU
+// time and wake-ups.
 //
 //   measure [--setsid] [--fixed-addresses] [--refuse-fallocate]
 //           [--stdout FILE] [--report FILE] -- PROGRAM ARGS...
@@ -8,26 +9,25 @@
 // off for it, so that its peak RSS does not vary from run to run with where
 // the shared libraries land; --refuse-fallocate makes every fallocate call
 // of the command fail with EOPNOTSUPP, as on a filesystem that cannot set
-// room aside (a seccomp filter); --stdout sends its standard output to FILE
-// (created or emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS", goes
-// to FILE or to standard error. The time is taken around fork and wait, so
-// it includes the exec and the exit of the command, as a shell's `time`
-// does.
+// room aside; --stdout sends its standard output to FILE (created or
+// emptied); the report, "SECONDS MAXRSS_KIB EXIT_STATUS CPU_SECONDS
+// WAKE_UPS", goes to FILE or to standard error. The time is taken around
+// fork and wait, so it includes the exec and the exit of the command, as a
+// shell's `time` does; the CPU time is the user and system time together,
+// and the wake-ups are the times the command gave up the CPU of its own
+// accord (voluntary context switches: a sleep, a wait for input).
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sys/personality.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "support/refuse_fallocate.h"
 
 namespace {
 
@@ -43,17 +43,6 @@ int usage() {
       " -- PROGRAM ARGS...\n",
       stderr);
   return 2;
-}
-
-bool refuse_fallocate() {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace
@@ -95,7 +84,7 @@ int main(int argc, char** argv) {
   if (pid == 0) {
     if (new_session && setsid() < 0) _exit(126);
     if (fixed_addresses && personality(ADDR_NO_RANDOMIZE) < 0) _exit(126);
-    if (no_fallocate && !refuse_fallocate()) _exit(126);
+    if (no_fallocate && !marquil::test::refuse_fallocate(EOPNOTSUPP)) _exit(126);
     if (out != nullptr) {
       int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
@@ -119,7 +108,9 @@ int main(int argc, char** argv) {
     std::perror("measure: report");
     return 2;
   }
-  std::fprintf(to, "%.4f %ld %d\n", wall, usage.ru_maxrss, code);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::fprintf(to, "%.4f %ld %d %.4f %ld\n", wall, usage.ru_maxrss, code, cpu, usage.ru_nvcsw);
   if (to != stderr) std::fclose(to);
   return code;
 }

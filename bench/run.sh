@@ -4,32 +4,38 @@
 #   bench/run.sh [-n ROUNDS]
 #
 # Builds a Release MARQUIL of its own in build/bench (no sanitizers, no
-# tests), makes text inputs, and prints two tables. Each case plays a text
-# into a new file on disk and is set against two yardsticks, each of which
-# writes the same number of bytes into a new file on the same disk:
+# tests), makes text inputs, and prints three tables. Each case plays a text
+# into a new file on disk and is set against three yardsticks, each of
+# which writes the same number of bytes into a new file on the same disk:
 #
-#   floor  bench/floor.cc: the bytes from a buffer, in the 32 KiB blocks
-#          MARQUIL writes, reading nothing: the cost of the writes alone.
-#   cat    cat copying MARQUIL's output, made beforehand. coreutils 9 copies
-#          a file with copy_file_range, inside the kernel, so no block of it
-#          passes through the program and it makes no 32 KiB write calls;
-#          how far that puts it ahead of a block writer varies between runs.
+#   floor       bench/floor.cc: the bytes from a buffer, in the 32 KiB
+#               blocks MARQUIL writes, reading nothing, with the room for
+#               them set aside as MARQUIL sets it aside (the same code): the
+#               cost of the writes alone.
+#   bare floor  the same without the room.
+#   cat         cat copying MARQUIL's output, made beforehand. coreutils 9
+#               copies a file with copy_file_range, inside the kernel, so no
+#               block of it passes through the program and it makes no
+#               32 KiB write calls; how far that puts it ahead of a block
+#               writer varies between runs.
 #
 # The pty case runs every program under script, with a pseudo-terminal as
 # its controlling terminal, where MARQUIL's key test is live.
 #
 # MARQUIL runs twice in a round: as it is, and with every fallocate call
-# refused, as on a filesystem that cannot set room aside for its output,
-# which shows what the room is worth. The four runs of a round follow one
-# another, in the order MARQUIL, MARQUIL without room, floor, cat in odd
-# rounds and the other way round in even ones, so that a change in the
-# machine's load falls on all of them alike. Each round gives MARQUIL's
-# time over each yardstick's time; the first table shows the median of
-# those ratios over ROUNDS rounds (7 by default) and their range, the
-# second the median seconds. The exit status is 1 when a case misses its
-# target against the floor (the median ratio of MARQUIL as it is), or when
-# MARQUIL's peak RSS reaches 2 MiB or differs between cases by more than
-# 256 KiB.
+# refused, as on a filesystem that cannot set room aside for its output
+# ("no room", set against the bare floor). The five runs of a round follow
+# one another, in one order in odd rounds and the other way round in even
+# ones, so that a change in the machine's load falls on all of them alike.
+# Each round gives MARQUIL's time over each yardstick's time; the first
+# table shows the median of those ratios over ROUNDS rounds (9 by default)
+# and their range, the second the median seconds. The third sets MARQUIL
+# writing to NUL against the same run into a disk file, in rounds too.
+#
+# The exit status is 1 when a case misses its target against the floor (the
+# median ratio of MARQUIL as it is), when NUL takes longer than the disk
+# file, or when MARQUIL's peak RSS reaches 2 MiB or differs between cases by
+# more than 256 KiB.
 #
 # Every program runs with address-space randomisation off. The RSS figures
 # count as the same within 256 KiB: the kernel keeps its resident page
@@ -37,16 +43,12 @@
 # run varies by a few dozen pages.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-bench_count 7 ROUNDS "$@"
+bench_count 9 ROUNDS "$@"
 bench_tools=(measure floor)
 bench_build bench marquil
 
-# MARQUIL runs from a copy under /tmp, and its file names are relative:
-# "/F" and "/D" count anywhere in the command line, the program's own path
-# included, so a checkout under a directory whose name starts with d or f
-# would otherwise turn a mode on.
-bin=$(mktemp -d /tmp/marquil-bench.XXXXXX)
-cp "$build/marquil" "$bin/marquil"
+# MARQUIL runs from a copy free of the option letters, with relative names.
+bin=$(option_free_copy marquil-bench "$build/marquil")
 marquil=$bin/marquil
 measure=$build/measure
 floor=$build/floor
@@ -97,7 +99,7 @@ trap 'stop_keeper; rm -rf "$bin"' EXIT
 # Runs "measure ARGS..." once, as MODE (file: no controlling terminal;
 # pty: under script, with the pseudo-terminal as the controlling terminal),
 # into a new output file, and prints its report: seconds, peak RSS in KiB,
-# exit status.
+# exit status, CPU seconds and wake-ups.
 measure_once() {
   local mode=$1
   shift
@@ -113,33 +115,31 @@ measure_once() {
 }
 
 # As measure_once, for a run that must end with status 0 and leave BYTES
-# bytes in the output file; prints seconds and peak RSS.
+# bytes in the output file ("-": a run that writes none); prints seconds and
+# peak RSS.
 timed_run() {
   local bytes=$1
   shift
   local secs rss code
-  read -r secs rss code <<<"$(measure_once "$@")"
+  read -r secs rss code _ <<<"$(measure_once "$@")"
   if [[ $code -ne 0 ]]; then
     echo "$0: exit status $code from: ${*: -3}" >&2
     exit 1
   fi
-  if [[ $(stat -c %s "$out") -ne $bytes ]]; then
+  if [[ $bytes != - && $(stat -c %s "$out") -ne $bytes ]]; then
     echo "$0: $(stat -c %s "$out") bytes, not $bytes, from: ${*: -3}" >&2
     exit 1
   fi
   echo "$secs $rss"
 }
 
-# The least and greatest of the numbers given (the median is lib.sh's).
-least() { printf '%s\n' "$@" | sort -g | head -n1; }
-greatest() { printf '%s\n' "$@" | sort -g | tail -n1; }
-quotient() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 # "median (least-greatest)" of ratios, to two places.
 spread() { printf '%.2f (%.2f-%.2f)' "$(median "$@")" "$(least "$@")" "$(greatest "$@")"; }
 
 missed=()
 ratio_rows=()
 time_rows=()
+null_rows=()
 rss_of=()
 largest_output=0
 
@@ -159,11 +159,12 @@ time_case() {
   ((bytes > largest_output)) && largest_output=$bytes
   sync
 
-  local -a m_secs=() n_secs=() f_secs=() c_secs=() m_rss=() to_floor=() bare_to_floor=() to_cat=()
-  local i program r secs rss m n f c
+  local -a m_secs=() n_secs=() f_secs=() b_secs=() c_secs=() m_rss=()
+  local -a to_floor=() to_bare=() to_cat=() bare_to_bare=()
+  local i program r m n f b c rss
   for ((i = 0; i < runs; i++)); do
-    local order=(marquil bare floor cat)
-    ((i % 2 == 0)) || order=(cat floor bare marquil)
+    local order=(marquil bare floor bare-floor cat)
+    ((i % 2 == 0)) || order=(cat bare-floor floor bare marquil)
     for program in "${order[@]}"; do
       case $program in
         marquil)
@@ -176,8 +177,12 @@ time_case() {
           read -r n _ <<<"$r"
           ;;
         floor)
-          r=$(timed_run "$bytes" "$mode" "${session[@]}" -- "$floor" "$bytes" "$out")
+          r=$(timed_run "$bytes" "$mode" "${session[@]}" -- "$floor" --reserve "$bytes" "$out")
           read -r f _ <<<"$r"
+          ;;
+        bare-floor)
+          r=$(timed_run "$bytes" "$mode" "${session[@]}" -- "$floor" "$bytes" "$out")
+          read -r b _ <<<"$r"
           ;;
         cat)
           r=$(timed_run "$bytes" "$mode" "${session[@]}" --stdout "$out" -- cat "$ref")
@@ -186,32 +191,66 @@ time_case() {
       esac
     done
     rm -f "$out"
-    m_secs+=("$m") n_secs+=("$n") f_secs+=("$f") c_secs+=("$c")
-    to_floor+=("$(quotient "$m" "$f")") bare_to_floor+=("$(quotient "$n" "$f")") to_cat+=("$(quotient "$m" "$c")")
+    m_secs+=("$m") n_secs+=("$n") f_secs+=("$f") b_secs+=("$b") c_secs+=("$c")
+    to_floor+=("$(quotient "$m" "$f")") to_bare+=("$(quotient "$m" "$b")") to_cat+=("$(quotient "$m" "$c")")
+    bare_to_bare+=("$(quotient "$n" "$b")")
   done
   rm -f "$ref"
 
-  local rss_median
+  local rss_median floor_median
   rss_median=$(median "${m_rss[@]}")
   rss_of+=("$rss_median")
-  local floor_median
   floor_median=$(median "${to_floor[@]}")
-  awk -v r="$floor_median" -v t="$target" 'BEGIN { exit !(r <= t) }' ||
+  at_most "$floor_median" "$target" ||
     missed+=("$name, $(size_text "$input"): $floor_median times the floor, target $target")
   ratio_rows+=("$(ratio_row "$name" "$(size_text "$input")" "$bytes" "$(spread "${to_floor[@]}")" "$target" \
-    "$(spread "${bare_to_floor[@]}")" "$(spread "${to_cat[@]}")" "$rss_median")")
+    "$(spread "${to_bare[@]}")" "$(spread "${to_cat[@]}")" "$(spread "${bare_to_bare[@]}")" "$rss_median")")
   time_rows+=("$(time_row "$name" "$(size_text "$input")" "$(median "${m_secs[@]}")" "$(median "${n_secs[@]}")" \
-    "$(median "${f_secs[@]}")" "$(median "${c_secs[@]}")")")
+    "$(median "${f_secs[@]}")" "$(median "${b_secs[@]}")" "$(median "${c_secs[@]}")")")
 }
 
-# case, input, output bytes, ratio to the floor, its target, the same
-# without room, ratio to cat, MARQUIL's peak RSS
-ratio_row() { printf '| %-28s | %-6s | %12s | %-16s | %6s | %-16s | %-16s | %7s |\n' "$@"; }
-# case, input, seconds of MARQUIL, of MARQUIL without room, of the floor
-# and of cat
-time_row() { printf '| %-28s | %-6s | %9s | %9s | %9s | %9s |\n' "$@"; }
+# MARQUIL writing to NUL, the system's null device, against the same run
+# into a disk file, one after the other in each round, in turn first: NUL
+# is to take no longer. Case name, input, MARQUIL's arguments after the
+# file names.
+null_case() {
+  local name=$1 input=$2
+  shift 2
+  echo "bench: $name, NUL" >&2
+  measure_once file --setsid --fixed-addresses -- "$marquil" "$input" "$out" "$@" >/dev/null
+  local bytes
+  bytes=$(stat -c %s "$out")
+  local -a n_secs=() d_secs=() ratios=()
+  local i program n d
+  for ((i = 0; i < runs; i++)); do
+    local order=(null disk)
+    ((i % 2 == 0)) || order=(disk null)
+    for program in "${order[@]}"; do
+      if [[ $program == null ]]; then
+        read -r n _ <<<"$(timed_run - file --setsid --fixed-addresses -- "$marquil" "$input" NUL "$@")"
+      else
+        read -r d _ <<<"$(timed_run "$bytes" file --setsid --fixed-addresses -- "$marquil" "$input" "$out" "$@")"
+      fi
+    done
+    n_secs+=("$n") d_secs+=("$d") ratios+=("$(quotient "$n" "$d")")
+  done
+  rm -f "$out"
+  local ratio
+  ratio=$(median "${ratios[@]}")
+  at_most "$ratio" 1.00 || missed+=("$name, $(size_text "$input"), NUL: $ratio times the disk file, target 1.00")
+  null_rows+=("$(null_row "$name" "$(size_text "$input")" "$(median "${n_secs[@]}")" "$(median "${d_secs[@]}")" \
+    "$(spread "${ratios[@]}")" 1.00)")
+}
 
-size_text() { echo "$(($(stat -c %s "$1") / 1048576)) MiB"; }
+# case, input, output bytes, ratio to the floor, its target, ratio to the
+# bare floor, to cat, MARQUIL without room to the bare floor, MARQUIL's
+# peak RSS
+ratio_row() { printf '| %-28s | %-6s | %12s | %-16s | %6s | %-16s | %-16s | %-16s | %7s |\n' "$@"; }
+# case, input, seconds of MARQUIL, of MARQUIL without room, of the floor,
+# the bare floor and cat
+time_row() { printf '| %-28s | %-6s | %9s | %9s | %9s | %10s | %9s |\n' "$@"; }
+# case, input, seconds to NUL, to a disk file, the ratio and its target
+null_row() { printf '| %-28s | %-6s | %9s | %11s | %-16s | %6s |\n' "$@"; }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
@@ -223,8 +262,9 @@ time_case "fancy (/F), delay 0" file in4.txt 1.10 0 /F
 time_case "plain, delay 510" file in4.txt 1.10 510
 time_case "plain, delay 0, pty (script)" pty in4.txt 1.10 0
 time_case "plain, delay 0, no terminal" file in64.txt 1.10 0
-time_case "fancy (/F), delay 0" file in64.txt 1.15 0 /F
+time_case "fancy (/F), delay 0" file in64.txt 1.10 0 /F
 stop_keeper
+null_case "plain, delay 0" in64.txt 0
 load_after=$(load)
 
 least_rss=$(least "${rss_of[@]}")
@@ -237,28 +277,28 @@ most_rss=$(greatest "${rss_of[@]}")
 page=$(getconf PAGESIZE)
 background=$(($(awk '$1 == "nr_dirty_background_threshold" { print $2 }' /proc/vmstat) * page))
 
-bench_heading MARQUIL "$runs rounds"
-echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)," \
-  "$(findmnt -no FSTYPE -T "$work")"
+bench_heading MARQUIL "$runs rounds" "$(findmnt -no FSTYPE -T "$work")"
 echo "load average $load_before before, $load_after after; largest output $largest_output bytes," \
   "dirty background threshold $background bytes"
 echo
 echo "MARQUIL's time over each yardstick's: the median of the rounds (least-greatest)"
 echo
-ratio_row case input "output bytes" "x floor" target "no room: x floor" "x cat" "RSS KiB"
+ratio_row case input "output bytes" "x floor" target "x bare floor" "x cat" "no room: x bare" "RSS KiB"
 ratio_row "$(printf -- '-%.0s' {1..28})" ------ ------------ ---------------- ------ ---------------- \
-  ---------------- -------
+  ---------------- ---------------- -------
 printf '%s\n' "${ratio_rows[@]}"
 echo
 echo "Median seconds"
 echo
-time_row case input MARQUIL "no room" floor cat
-time_row "$(printf -- '-%.0s' {1..28})" ------ --------- --------- --------- ---------
+time_row case input MARQUIL "no room" floor "bare floor" cat
+time_row "$(printf -- '-%.0s' {1..28})" ------ --------- --------- --------- ---------- ---------
 printf '%s\n' "${time_rows[@]}"
+echo
+echo "MARQUIL writing to NUL over the same run into a disk file: median seconds, and the ratio's median (least-greatest)"
+echo
+null_row case input NUL "disk file" ratio target
+null_row "$(printf -- '-%.0s' {1..28})" ------ --------- ----------- ---------------- ------
+printf '%s\n' "${null_rows[@]}"
 ((largest_output < background)) ||
   missed+=("an output of $largest_output bytes passes the dirty background threshold ($background bytes)")
-if ((${#missed[@]})); then
-  echo
-  printf 'missed: %s\n' "${missed[@]}"
-  exit 1
-fi
+bench_end

@@ -18,7 +18,7 @@ case "${1:-build}" in
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
-  bench) packages+=(util-linux bsdutils time) ;;
+  bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
   build) ;;

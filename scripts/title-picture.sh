@@ -13,16 +13,14 @@ scripts/deps.sh docs
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)" >/dev/null
 
-work=$(mktemp -d /tmp/marquil-title.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source scripts/option-free.sh
 export LC_ALL=C  # grep counts bytes
 
-# The options are searched in the whole command line, the program's own path
-# included, so a directory such as /home/fred would turn /F on. A copy under
-# the work directory, given relative names, keeps the runs in plain mode,
-# whose stream ansilove draws right (it knows no insert-line or
+# A copy free of the option letters, given relative names, keeps the runs in
+# plain mode, whose stream ansilove draws right (it knows no insert-line or
 # delete-character sequence).
-cp build/release/marquil "$work/marquil"
+work=$(option_free_copy marquil-title build/release/marquil)
+trap 'rm -rf "$work"' EXIT
 cp sample/marquil.txt "$work/sample.txt"
 cd "$work"
 

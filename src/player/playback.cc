@@ -15,7 +15,7 @@ Playback::Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<b
 
 std::size_t Playback::slice_size(std::uint32_t baud) {
   if (baud == 0) return ArtSource::piece_size;
-  return std::max<std::size_t>(1, baud / 1000);
+  return std::max<std::size_t>(1, baud / 600);
 }
 
 Playback::End Playback::play(std::string_view bytes, Converter& converter) {
@@ -32,7 +32,7 @@ Playback::End Playback::play(std::string_view bytes, Converter& converter) {
       lines_.feed(part);
       if (line_start_changed_ && lines_.at_line_start() != before) line_start_changed_(!before);
     }
-    clock_.wait_sent(part.size());
+    if (!clock_.wait_sent(part.size(), longest_nap, key_waiting_)) return End::key;
   }
   return End::finished;
 }

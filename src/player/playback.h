@@ -1,6 +1,9 @@
 // Playing a stream at the pace of a serial line: converted for the
-// terminal, written in slices of 10 ms of line time, each slice waited for
-// until the line would have sent it, with a look for a key before each.
+// terminal, written in slices of 1/60 s of line time, as often as a display
+// shows a new frame, each slice waited for until the line would have sent
+// it, with a look for a key before each. Where one byte takes longer than
+// that (below 600 baud), the wait looks for a key every 17 ms too, so that
+// a key takes effect within 17 ms at any speed.
 //
 // The pace is a line clock's, as CON's is in MARQUIL: 10 bits a byte of
 // the stream as it was recorded (before conversion), deadlines from a
@@ -37,9 +40,12 @@ class Playback {
   bool at_line_start() const { return lines_.at_line_start(); }
   // Called whenever at_line_start() changes.
   void on_line_start_change(std::function<void(bool)> call) { line_start_changed_ = std::move(call); }
-  // The slice for a speed: 10 ms of line time, one byte at least; at speed
-  // 0, all there is.
+  // The slice for a speed: 1/60 s of line time, one byte at least; at
+  // speed 0, all there is.
   static std::size_t slice_size(std::uint32_t baud);
+  // The longest the playback sleeps without a look for a key: a little
+  // over a slice, so that the wait for one slice is one sleep.
+  static constexpr std::int64_t longest_nap = 17'000'000;
 
  private:
   rt::ByteOutput& output_;

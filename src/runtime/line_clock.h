@@ -50,6 +50,9 @@ class LineClock {
   // Call after `bytes` have been written: waits until the line would have
   // sent them.
   void wait_sent(std::size_t bytes);
+  // The same in naps of at most `nap` nanoseconds, after each of which
+  // `stop` is asked: true ends the wait there, and the result is false.
+  bool wait_sent(std::size_t bytes, std::int64_t nap, const std::function<bool()>& stop);
 
  private:
   std::uint32_t asked() const { return speed_ ? speed_() : 0; }

@@ -19,6 +19,10 @@ struct OpenResult {
   int handle = -1;
   std::uint16_t result = 0;  // 0 when the opening succeeded
   bool device = false;       // true for anything that is not a disk file
+  // The system's null device, opened by its device name: it takes every
+  // byte and never fails, so the stream drops what it is given and makes
+  // no write call at all.
+  bool discards = false;
 };
 
 struct ReadResult {
@@ -48,9 +52,10 @@ class Platform {
   // this handle; nothing for anything else, whose size is not known.
   virtual std::optional<std::uint64_t> regular_file_left(int /*handle*/) { return std::nullopt; }
   // Asks for room on the disk for this many more bytes to come to the file
-  // open for writing on this handle. A hint only: a refusal changes
-  // nothing, and what is not used is given back at the close or on the way
-  // out of the process.
+  // open for writing on this handle; the platform may set it aside a part
+  // at a time, ahead of the writes. A hint only: a refusal changes nothing,
+  // and what is not used is given back at the close or on the way out of
+  // the process.
   virtual void reserve(int /*handle*/, std::uint64_t /*bytes*/) {}
 
   // The screen stream: where the runtime's own standard output goes.

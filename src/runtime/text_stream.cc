@@ -21,7 +21,10 @@ void open_with(TextStream& s, OpenResult r, Mode mode) {
     return;
   }
   s.handle = r.handle;
-  s.device = r.device;
+  // Where nothing is written, the end of a write group has nothing to hand
+  // on: the stream keeps its bytes in the buffer as on a disk file.
+  s.discards = r.discards;
+  s.device = r.device && !r.discards;
   s.mode = mode;
   s.pos = s.end = 0;
 }
@@ -56,7 +59,7 @@ void set_buffer(TextStream& s, char* memory, std::size_t size) {
 void flush_buffer(TextStream& s) {
   std::size_t n = s.end;
   s.end = 0;
-  if (n == 0 || pending_io_result != 0) return;
+  if (n == 0 || pending_io_result != 0 || s.discards) return;
   std::uint16_t r = platform().write(s.handle, s.buffer, n);
   if (r != 0) pending_io_result = r;
 }

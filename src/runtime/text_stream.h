@@ -22,6 +22,7 @@ struct TextStream {
   std::string name;
   Mode mode = Mode::closed;
   bool device = false;
+  bool discards = false;  // the null device: bytes are dropped, never written
   int handle = -1;
   char* buffer = own;
   std::size_t size = sizeof own;

@@ -80,6 +80,29 @@ TEST_P(Devices, CharacterDeviceThatIsThereTakesTheStream) {
   EXPECT_EQ(files_under(devices), std::vector<std::string>{"null"});
 }
 
+// NUL on the system's null device writes none of the stream; another
+// character device under the name (the zero device, which takes bytes too)
+// gets all of it. Beside the stream, a run writes its echo, and under the
+// sanitizers a few bytes of theirs: the same in both runs.
+TEST_P(Devices, NullDeviceIsWrittenNothing) {
+  const std::vector<std::string> to_file = {"in.txt", "out.ans", "4", "/F"};
+  ASSERT_EQ(run(to_file).exit_code, 0);
+  const long long stream = static_cast<long long>(dir.read("out.ans").size());
+  const std::vector<std::string> words = {"in.txt", "NUL", "4", "/F"};
+  long long written[2] = {};
+  for (unsigned minor : {3u, 5u}) {
+    SCOPED_TRACE(minor == 3 ? "null device" : "zero device");
+    std::filesystem::remove(dir.file("dev/null"));
+    if (!make_character_device(dir.file("dev/null"), 1, minor)) GTEST_SKIP() << "no device node can be made here";
+    RunResult r = run(words, users().front());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, echo(words));
+    written[minor == 5] = r.bytes_written;
+  }
+  EXPECT_LT(written[0], stream);
+  EXPECT_EQ(written[1] - written[0], stream);
+}
+
 MARQUIL_BOTH_BUILDS(Devices);
 
 }  // namespace

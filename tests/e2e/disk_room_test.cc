@@ -1,6 +1,7 @@
 // Room on the disk set aside for an output file: the stream is the same
 // whether or not the filesystem gives it, and a run leaves no blocks
-// allocated past the end of its file, however it ends.
+// allocated past the end of its file, however it ends; a kill that no
+// handler outlives leaves at most one step of them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 
 #include "e2e/harness.h"
+#include "runtime/posix/disk_reservation.h"
 
 namespace marquil::test {
 namespace {
@@ -117,6 +119,43 @@ TEST_P(DiskRoom, RunEndedEarlyGivesTheRoomBack) {
     Allocation after = allocation_of(dir.file("out.ans"));
     EXPECT_EQ(after.size, 3 * block);
     EXPECT_LE(after.allocated, after.whole_blocks);
+  }
+}
+
+// The room reaches at most one step past what has been written, however
+// long the stream: a run held at its runtime error line holds no more, and
+// SIGKILL, which gives no handler the chance to give the room back, leaves
+// no more past the end of the file.
+TEST_P(DiskRoom, RoomReachesAtMostOneStepPastTheWrites) {
+  struct Case {
+    const char* what;
+    int signal;
+  };
+  const Case cases[] = {{"runtime error", 0}, {"SIGKILL", SIGKILL}};
+  const long long block = 32768;
+  const auto step = static_cast<long long>(rt::disk_reservation::step);
+  // A delay of 510 writes 283 bytes for every byte of the input: over two
+  // steps of stream.
+  const std::size_t input = 512 * 1024;
+  ASSERT_GT(static_cast<long long>(input) * 283, 2 * step);
+  dir.write("in.txt", text(input));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.file_size_limit = 3 * block;
+    Allocation held;
+    o.at_second_write = [&](int pid) {
+      held = allocation_of(dir.file("out.ans"));
+      if (c.signal != 0) ::kill(pid, c.signal);
+    };
+    RunResult r = run({"in.txt", "out.ans", "510"}, o);
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_EQ(held.size, 3 * block);
+    EXPECT_GE(held.allocated, step);
+    EXPECT_LE(held.allocated, held.whole_blocks + step);
+    Allocation after = allocation_of(dir.file("out.ans"));
+    EXPECT_EQ(after.size, 3 * block);
+    EXPECT_LE(after.allocated, after.whole_blocks + (c.signal == SIGKILL ? step : 0));
   }
 }
 

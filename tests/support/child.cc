@@ -1,10 +1,7 @@
 #include "support/child.h"
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -26,6 +23,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/refuse_fallocate.h"
 
 namespace marquil::test {
 
@@ -86,16 +85,20 @@ bool has_ended(pid_t pid) {
 
 std::string proc_file(pid_t pid, const char* name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 
-// The number of write calls the process has finished, from /proc/PID/io.
-long finished_writes(pid_t pid) {
+// A count from /proc/PID/io ("syscw:", say), or -1. A process that has
+// ended and is not yet waited for still shows its counts.
+long long io_count(pid_t pid, const std::string& name) {
   std::ifstream f(proc_file(pid, "io"));
   for (std::string key; f >> key;) {
-    long n = 0;
+    long long n = 0;
     f >> n;
-    if (key == "syscw:") return n;
+    if (key == name) return n;
   }
   return -1;
 }
+
+// The number of write calls the process has finished.
+long finished_writes(pid_t pid) { return static_cast<long>(io_count(pid, "syscw:")); }
 
 // True while the process is blocked in write(1, ...): the kernel shows the
 // call's number and first argument in /proc/PID/syscall.
@@ -167,19 +170,6 @@ void squeeze_files_between_writes(pid_t pid, int out_fd, int spare) {
   if (old) ::prlimit(pid, RLIMIT_NOFILE, &*old, nullptr);
 }
 
-// fallocate fails with this errno from here on, across exec too.
-void refuse_fallocate(int error) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-    child_fail("seccomp\n");
-}
-
 }  // namespace
 
 RunResult run_child(const std::string& program, const RunOptions& o) {
@@ -243,7 +233,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
       rlimit rl{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }
-    if (o.refuse_fallocate != 0) refuse_fallocate(o.refuse_fallocate);
+    if (o.refuse_fallocate != 0 && !refuse_fallocate(o.refuse_fallocate)) child_fail("seccomp\n");
     ::execv(argv[0], argv.data());
     child_fail("exec\n");
   }
@@ -270,6 +260,10 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   drain(pid, capture_out ? out_pipe[0] : -1, err_pipe[0], r, o.read_stdout_bytes, o.stdout_writes,
         now_ms() + std::int64_t{o.timeout_seconds} * 1000);
   if (feed.joinable()) feed.join();
+  siginfo_t ended = {};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  r.bytes_written = io_count(pid, "wchar:");
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

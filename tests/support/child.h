@@ -53,6 +53,9 @@ struct RunResult {
   int signal = 0;
   std::string out;  // standard output, when it was a pipe
   std::string err;  // standard error
+  // The bytes it handed to write calls, on every descriptor together
+  // (/proc/PID/io's wchar, read once it has ended); -1 when not known.
+  long long bytes_written = -1;
   // With stdout_writes: standard output again, one entry per write.
   std::vector<std::string> out_writes;
 };

@@ -33,7 +33,7 @@ rt::OpenResult FakePlatform::open(std::string_view name, const char* standard_na
     if (writing && !f->device) f->bytes.clear();
   }
   handles_.push_back({f, 0, standard, key});
-  return {static_cast<int>(handles_.size() - 1), 0, f->device};
+  return {static_cast<int>(handles_.size() - 1), 0, f->device, writing && f->discards};
 }
 
 rt::OpenResult FakePlatform::open_read(std::string_view name) { return open(name, "<stdin>", stdin_open, false); }
@@ -63,6 +63,8 @@ rt::ReadResult FakePlatform::read(int handle, char* buffer, std::size_t size) {
     left = std::min(left, h.file->read_limit - h.read_pos);
   }
   std::size_t n = std::min(size, left);
+  const std::vector<std::size_t>& sizes = h.file->read_sizes;
+  if (!sizes.empty()) n = std::min(n, sizes[h.reads++ % sizes.size()]);
   std::copy_n(h.file->bytes.data() + h.read_pos, n, buffer);
   h.read_pos += n;
   return {n, 0};

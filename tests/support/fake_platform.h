@@ -16,12 +16,16 @@ namespace marquil::test {
 struct FakeFile {
   std::string bytes;
   bool device = false;
-  std::vector<std::string> writes;      // one entry per write call, in order
-  std::uint16_t open_result = 0;        // nonzero: opening fails with it
-  std::size_t write_limit = SIZE_MAX;   // a write that goes past this many bytes fails
-  std::uint16_t write_result = 101;     // with this result
-  std::uint16_t read_result = 0;        // nonzero: reads fail with it,
-  std::size_t read_limit = 0;           // once this many bytes have been read
+  bool discards = false;               // opened for writing, it is the null device
+  std::vector<std::string> writes;     // one entry per write call, in order
+  std::uint16_t open_result = 0;       // nonzero: opening fails with it
+  std::size_t write_limit = SIZE_MAX;  // a write that goes past this many bytes fails
+  std::uint16_t write_result = 101;    // with this result
+  std::uint16_t read_result = 0;       // nonzero: reads fail with it,
+  std::size_t read_limit = 0;          // once this many bytes have been read
+  // The reads give at most these many bytes in turn, over and over, as a
+  // pipe gives what has come; empty: as many as asked for.
+  std::vector<std::size_t> read_sizes;
   std::uint16_t close_result = 0;       // nonzero: closing fails with it
   std::vector<std::uint64_t> reserved;  // the room asked for on the disk, in order
 };
@@ -94,6 +98,7 @@ class FakePlatform final : public rt::Platform {
     std::size_t read_pos = 0;
     bool standard = false;
     std::string name;
+    std::size_t reads = 0;
   };
   rt::OpenResult open(std::string_view name, const char* standard_name, bool standard_open, bool writing);
   std::vector<Open> handles_;  // a handle is an index; nullptr file is closed

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,11 @@ constexpr int not_ready = ENODEV;
 // The text that puts the attributes back and starts a new line, for a
 // signal that ends a run on CON mid-picture.
 constexpr int clean_prompt = 1;
+
+// Linux's null device, 1 and 3, whatever its node is called.
+bool is_null_device(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3;
+}
 
 // What CON gets after the stream's last byte at a normal end.
 constexpr char end_of_console[] = "\r\n";
@@ -193,7 +199,9 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
-  output_feeds_reader_ = ::fstat(r.handle, &st) == 0 && is_standard_output_stream(st);
+  const bool known = ::fstat(r.handle, &st) == 0;
+  output_feeds_reader_ = known && is_standard_output_stream(st);
+  r.discards = device && device->kind == DeviceKind::null && known && is_null_device(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   if (device && device->kind == DeviceKind::console) {
     // The locale is asked only then: no other output cares about it.
@@ -228,6 +236,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
   }
   if (int e = write_all(handle, data, size)) return io_result_for_errno(e, Operation::write);
   if (console) console_.wait_sent(stream_bytes);
+  disk_reservation::wrote(handle, size);
   return 0;
 }
 

@@ -34,6 +34,33 @@ TEST(Cast, JsonStringsEscapeQuotesBackslashesAndControls) {
   }
 }
 
+// A long string goes eight bytes at a time: every byte value, at every
+// place in a word, alone or beside another byte to escape, comes out as it
+// does in a string of its own.
+TEST(Cast, JsonStringsEscapeTheSameAtAnyLength) {
+  const auto escaped = [](std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+      std::string one;
+      append_json_string(std::string(1, c), one);
+      out += one.substr(1, one.size() - 2);
+    }
+    return '"' + out + '"';
+  };
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at : {0, 5, 7, 8, 15, 16, 23, 38}) {
+      for (const char* next : {"x", "\"", "\x1b"}) {
+        std::string in(40, 'x');
+        in[at] = static_cast<char>(b);
+        in[at + 1] = *next;
+        std::string out;
+        append_json_string(in, out);
+        ASSERT_EQ(out, escaped(in)) << "byte " << b << " at " << at << " before " << int{*next};
+      }
+    }
+  }
+}
+
 TEST(Cast, AHeaderThenEventsOfAtMostASixtiethOfASecond) {
   StringOutput out;
   CastWriter cast(out, 9600);  // 960 bytes a second: 16 bytes an event

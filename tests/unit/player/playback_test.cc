@@ -48,6 +48,7 @@ struct Bench {
   TimedOutput out{line};
   int keys_after = -1;  // the key test finds a key after this many looks
   int looks = 0;
+  std::int64_t key_at = -1;  // or from this time on
 
   // A clock at a given speed, or with none given at the line's own.
   rt::LineClock clock{line};
@@ -58,7 +59,8 @@ struct Bench {
     else
       clock.start(line.speed_source());
     return Playback(
-        out, clock, [this] { return keys_after >= 0 && looks++ >= keys_after; }, true);
+        out, clock,
+        [this] { return (keys_after >= 0 && looks++ >= keys_after) || (key_at >= 0 && line.clock >= key_at); }, true);
   }
 };
 
@@ -70,11 +72,11 @@ TEST(Playback, EachSliceGoesOutWhenTheLineHasSentTheOnesBefore) {
   const std::string text(960, 'x');  // one second at 9600 baud
   ASSERT_EQ(p.play(text, plain), Playback::End::finished);
   ASSERT_EQ(b.out.all(), text);
-  // Slices of 9 bytes, 10 ms of line time rounded down, each written once
-  // the line would have sent every byte before it.
+  // Slices of 16 bytes, 1/60 s of line time rounded down, each written
+  // once the line would have sent every byte before it.
   std::uint64_t before = 0;
   for (const TimedOutput::Write& w : b.out.writes) {
-    EXPECT_LE(w.bytes.size(), 9u);
+    EXPECT_LE(w.bytes.size(), 16u);
     EXPECT_EQ(w.at - start, static_cast<std::int64_t>((before * 10 * s + 9599) / 9600)) << "after " << before;
     before += w.bytes.size();
   }
@@ -120,7 +122,7 @@ TEST(Playback, WithoutASpeedTheTerminalsOwnIsUsed) {
   Converter plain(Encoding::utf8);
   ASSERT_EQ(p.play(std::string(480, 'x'), plain), Playback::End::finished);
   EXPECT_EQ(b.line.clock - start, 1 * s);
-  EXPECT_EQ(b.out.writes[0].bytes.size(), 4u);
+  EXPECT_EQ(b.out.writes[0].bytes.size(), 8u);
 }
 
 TEST(Playback, AKeyStopsItBeforeTheNextSlice) {
@@ -129,7 +131,31 @@ TEST(Playback, AKeyStopsItBeforeTheNextSlice) {
   Playback p = b.playback(9600);
   Converter plain(Encoding::utf8);
   EXPECT_EQ(p.play(std::string(960, 'x'), plain), Playback::End::key);
-  EXPECT_EQ(b.out.all(), std::string(27, 'x'));
+  EXPECT_EQ(b.out.all(), std::string(48, 'x'));
+}
+
+// No display shows more than about 60 frames a second: the playback wakes
+// no more often than that, at any speed from 300 baud up. Yet a key takes
+// effect within 17 ms at any speed, however long one byte takes.
+TEST(Playback, WakesAtMostSixtyTimesASecondAndSeesAKeyWithin17Ms) {
+  Converter plain(Encoding::utf8);
+  for (std::uint32_t baud : {300u, 1200u, 2400u, 9600u, 38400u, 115200u}) {
+    SCOPED_TRACE(baud);
+    Bench b;
+    const std::int64_t start = b.line.clock;
+    Playback p = b.playback(baud);
+    ASSERT_EQ(p.play(std::string(baud / 10 * 2, 'x'), plain), Playback::End::finished);  // two seconds
+    EXPECT_EQ(b.line.clock - start, 2 * s);
+    EXPECT_LE(b.line.sleeps.size(), 120u);
+  }
+  for (std::uint32_t baud : {110u, 300u, 2400u, 38400u}) {
+    SCOPED_TRACE(baud);
+    Bench b;
+    b.key_at = b.line.clock + 500 * ms;
+    Playback p = b.playback(baud);
+    ASSERT_EQ(p.play(std::string(baud / 10 * 2, 'x'), plain), Playback::End::key);
+    EXPECT_LE(b.line.clock - b.key_at, 17 * ms);
+  }
 }
 
 TEST(Playback, AFailedWriteStopsIt) {

@@ -134,6 +134,22 @@ TEST_F(TextStreamTest, DeviceGetsOneWritePerEndOfWrite) {
   EXPECT_EQ(rt::io_result(), 0);
 }
 
+// The null device takes the bytes of every write group, a full buffer and
+// the close without a single write call, and nothing fails.
+TEST_F(TextStreamTest, NullDeviceIsWrittenNothing) {
+  rt::TextStream out;
+  p.files["NUL"].discards = true;
+  open_writing(out, "NUL", true);
+  rt::write_text(out, "\x1b[0m");
+  rt::end_write(out);
+  rt::write_text(out, std::string(300, 'z'));  // more than the 128-byte buffer holds
+  rt::write_line_end(out);
+  rt::write_char(out, 'x');
+  rt::close(out);
+  EXPECT_TRUE(p.files["NUL"].writes.empty());
+  EXPECT_EQ(rt::io_result(), 0);
+}
+
 TEST_F(TextStreamTest, PendingResultSkipsReadsWritesAndTestsButNotOpeningsAndCloses) {
   rt::TextStream in, out, later;
   open_reading(in, "in", "A");

@@ -38,6 +38,13 @@ std::string with_byte(std::string s, std::size_t at, char c) {
   return s;
 }
 
+// 1,500 reads of one byte, then one of 5,000 bytes.
+std::vector<std::size_t> pieces_of_one_byte() {
+  std::vector<std::size_t> sizes(1500, 1);
+  sizes.push_back(5000);
+  return sizes;
+}
+
 struct Case {
   const char* name;
   std::string input;
@@ -46,6 +53,7 @@ struct Case {
   int pacing_units = 0;
   int key_at_test = 0;
   bool device = false;
+  std::vector<std::size_t> read_sizes{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -61,6 +69,19 @@ const Case cases[] = {
     {.name = "Eof26FirstInTheSecondBuffersFirstPair", .input = with_byte(long_text(30000), input_block, '\x1a')},
     {.name = "KeyInTheSecondBuffer", .input = long_text(50001), .delay = "4", .pacing_units = 2, .key_at_test = 9000},
     {.name = "PacedOnADevice", .input = long_text(20001), .delay = "4", .pacing_units = 2, .device = true},
+    // A step of 32 and one of 64 bytes, which divide the block: every block
+    // begins at the same byte of a step.
+    {.name = "FancyStepDividesTheBlock", .input = long_text(50001), .fancy = true, .delay = "10", .pacing_units = 5},
+    {.name = "PlainStepDividesTheBlock", .input = long_text(20001), .delay = "8", .pacing_units = 4},
+    // An input that comes a byte at a time for long stretches, so that
+    // several blocks go out through the stream calls between two runs of
+    // steps in place.
+    {.name = "InputInPiecesOfOneByte",
+     .input = long_text(50001),
+     .fancy = true,
+     .delay = "100",
+     .pacing_units = 50,
+     .read_sizes = pieces_of_one_byte()},
 };
 
 class LongRun : public testing::TestWithParam<Case> {};
@@ -70,6 +91,7 @@ TEST_P(LongRun, OutputIsTheDescribedStream) {
   FakePlatform p;
   p.line = "in.txt out.ans" + (c.delay.empty() ? "" : " " + c.delay) + (c.fancy ? " /F" : "");
   p.files["in.txt"].bytes = c.input;
+  p.files["in.txt"].read_sizes = c.read_sizes;
   p.files["out.ans"].device = c.device;
   p.key_at_test = c.key_at_test;
   ASSERT_EQ(run(p), 0);
