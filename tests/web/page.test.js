@@ -264,3 +264,19 @@ test('the whole grid fits the window, as large as it has room for', async () => 
   assertQuiet(opened, 'wide');
   await page.close();
 });
+
+// With MARQUIL_WEB_PICTURE set (scripts/web-picture.sh sets it), the
+// README's picture of the page: the end of the sample's recording in drop
+// mode at 9600 baud, as the README's example makes it.
+test('the README\'s picture', {skip: !process.env.MARQUIL_WEB_PICTURE}, async () => {
+  const input = recordings().find((file) => path.basename(file) === 'drop.ans');
+  const opened = await web.open(browser, web.marqplayPage(dir, 'demo', ['-b', '9600', input]), {width: 900, height: 640});
+  const {page} = opened;
+  const at = await web.testClock(page);
+  const state = await at(1e9);
+  assert.equal(state.written, state.streamSize);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.screenshot({path: process.env.MARQUIL_WEB_PICTURE});
+  assertQuiet(opened, 'demo');
+  await page.close();
+});
