@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing,
-# "bench", benchmarking, "package", making the Debian package or "docs",
-# drawing the README's pictures) MARQUIL needs, where they are missing. On
-# a system without apt-get it installs nothing: it checks that the tools
-# are there and names those that are not.
+# "bench", benchmarking, "package", making the Debian package, "windows",
+# making the Windows zip, or "docs", drawing the README's pictures) MARQUIL
+# needs, where they are missing. On a system without apt-get it installs
+# nothing: it checks that the tools are there and names those that are not.
 set -euo pipefail
 
 packages=(cmake g++ make)
@@ -15,14 +15,17 @@ case "${1:-build}" in
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion)
+    # The Windows build, its tests under Wine, and its zip.
+    packages+=(g++-mingw-w64-x86-64-posix wine zip)
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
   bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
   build) ;;
-  *) echo "usage: $0 [build|test|bench|package|docs]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|package|windows|docs]" >&2; exit 2 ;;
 esac
 
 # Without apt-get, what shows that a package is there: a command on the
@@ -40,6 +43,7 @@ declare -A provides=(
   [time]=/usr/bin/time
   [dpkg-dev]=dpkg-shlibdeps
   [netpbm]=pngtopam
+  [g++-mingw-w64-x86-64-posix]=x86_64-w64-mingw32-g++-posix
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
   [bash-completion]=pc:bash-completion

@@ -4,18 +4,33 @@
 #include "player/options.h"
 #include "player/player.h"
 #include "runtime/baud_setting.h"
-#include "runtime/posix/held_note.h"
+#include "runtime/held_note.h"
+#ifdef _WIN32
+#include "runtime/win32/command_line.h"
+#include "runtime/win32/win32_host.h"
+#else
 #include "runtime/posix/posix_host.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace marquil;
+#ifdef _WIN32
+  // The arguments as Windows keeps them, in UTF-16, made UTF-8.
+  rt::Utf8Arguments utf8("marqplay");
+  argc = utf8.argc();
+  argv = utf8.argv();
+#endif
   player::ParsedOptions parsed = player::parse_options(argc, argv);
   // The note held comes last, once the host has given the terminal back as
   // it was; also when a signal ends the playback.
   struct NoteAtEnd {
     ~NoteAtEnd() { rt::write_held_note(); }
   } note_at_end;
+#ifdef _WIN32
+  rt::Win32Host host(rt::write_held_note);
+#else
   rt::PosixHost host(rt::write_held_note);
+#endif
   if (!parsed.error.empty()) {
     player::Messages(host.standard_error()).say(parsed.error);
     return 1;
@@ -27,7 +42,12 @@ int main(int argc, char** argv) {
   // MARQUIL_BAUD stands in for -b when it is not given. A word that is no
   // rate is noted at the end, past the playback that would clear it away.
   if (!options.baud) {
-    rt::BaudSetting setting = rt::read_baud_setting(secure_getenv(rt::baud_variable), "marqplay");
+#ifdef _WIN32
+    const char* value = std::getenv(rt::baud_variable);
+#else
+    const char* value = secure_getenv(rt::baud_variable);
+#endif
+    rt::BaudSetting setting = rt::read_baud_setting(value, "marqplay");
     parsed.options.baud = setting.baud;
     rt::hold_note(setting.note);
   }

@@ -84,8 +84,12 @@ std::string option_error(int code, int argc, char** argv) {
   std::string_view word = optind - 1 < argc ? argv[optind - 1] : "";
   if (word.starts_with("--")) {
     std::string name = quoted(word.substr(0, word.find('=')));
-    if (code == ':') return "option " + name + " requires an argument";
-    if (optopt != 0) return "option " + name + " doesn't allow an argument";
+    // An argument given to an option that takes none is '?' from GNU's
+    // getopt_long and ':' from others (mingw-w64's, the BSDs'): the '='
+    // tells them apart.
+    const bool given = word.find('=') != std::string_view::npos;
+    if (code == ':' && !given) return "option " + name + " requires an argument";
+    if (code == ':' || optopt != 0) return "option " + name + " doesn't allow an argument";
     return "unrecognized or ambiguous option " + name;
   }
   std::string letter = quoted(std::string(1, static_cast<char>(optopt)));

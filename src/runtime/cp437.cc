@@ -58,8 +58,12 @@ void append_utf8(char32_t u, std::string& out) {
   }
   if (u < 0x800) {
     out += static_cast<char>(0xC0 | (u >> 6));
-  } else {
+  } else if (u < 0x10000) {
     out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
   }
   out += static_cast<char>(0x80 | (u & 0x3F));

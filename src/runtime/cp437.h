@@ -11,8 +11,8 @@
 
 namespace marquil::rt {
 
-// Appends the UTF-8 form of a code point of the Basic Multilingual Plane,
-// where every glyph of the code page lies.
+// Appends the UTF-8 form of a code point (every glyph of the code page lies
+// in the Basic Multilingual Plane, and takes three bytes at most).
 void append_utf8(char32_t u, std::string& out);
 
 // The room cp437_to_utf8 may need in its buffer for `bytes` input bytes: a

@@ -4,7 +4,7 @@
 
 #include "driver/program.h"
 #include "driver/state.h"
-#include "runtime/posix/image.h"
+#include "runtime/image.h"
 
 namespace marquil::test {
 

@@ -10,16 +10,6 @@ printf 'Slow!\r\n' > "$WORK/in.txt"
 start_pane
 type_line "stty speed 1200"
 
-# expect_paced ID WHAT BYTES BAUD: the run took at least as long as its
-# bytes take at that speed.
-expect_paced() {
-  local need_ns=$(($3 * 10 * 1000000000 / $4)) start end took_ns
-  read -r start end < "$WORK/$1.time"
-  took_ns=$((end - start))
-  (( took_ns >= need_ns )) || fail "$2: $3 bytes at $4 baud took ${took_ns}ns, less than ${need_ns}ns"
-  echo "ok: $2, $3 bytes in $((took_ns / 1000000)) ms (at least $((need_ns / 1000000)) ms)"
-}
-
 n=0
 for prog in "${PROGRAMS[@]}"; do
   n=$((n + 1))

@@ -53,17 +53,7 @@ std::uint16_t io_result_for_errno(int error, Operation op, std::string_view name
     case ECONNRESET:
       return 160;
     default:
-      switch (op) {
-        case Operation::read:
-          return 100;
-        case Operation::write:
-          return 101;
-        case Operation::open:
-          return 5;
-        case Operation::close:
-          return 101;
-      }
-      return 100;
+      return unexplained_result(op);
   }
 }
 

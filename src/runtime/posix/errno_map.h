@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace marquil::rt {
+#include "runtime/operation.h"
 
-enum class Operation : std::uint8_t { open, read, write, close };
+namespace marquil::rt {
 
 // `name` is the name being opened; it matters only for ENOENT, which means
 // "Path not found" when the name's directory part does not exist.

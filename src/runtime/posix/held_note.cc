@@ -1,4 +1,4 @@
-#include "runtime/posix/held_note.h"
+#include "runtime/held_note.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "runtime/posix/image.h"
+#include "runtime/image.h"
 
 extern "C" const char __executable_start[];  // set by the linker
 

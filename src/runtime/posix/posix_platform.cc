@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "runtime/baud_setting.h"
+#include "runtime/held_note.h"
+#include "runtime/image.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/device_path.h"
 #include "runtime/posix/disk_reservation.h"
 #include "runtime/posix/errno_map.h"
-#include "runtime/posix/held_note.h"
-#include "runtime/posix/image.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 

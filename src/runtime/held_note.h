@@ -1,7 +1,7 @@
 // A line for standard error that waits for the end of the process. A
 // program that clears the terminal as it starts would wipe out a note
 // written then; written at the end, it stands just above the shell's
-// prompt.
+// prompt. Each system's layer has its own.
 #pragma once
 
 #include <cstddef>
