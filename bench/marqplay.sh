@@ -21,11 +21,14 @@
 # seconds of a recording at the pace of a line, to /dev/null, with marqplay
 # and with `pv -q -L` at the same rate, and gives the CPU time and the
 # wake-ups (voluntary context switches) of each per second of playback.
+# The fourth plays a 32 MiB recording into a file unpaced through the PC's
+# screen (--screen=pc) and as it is (--screen=raw).
 # The exit status is 1 when a target is missed: marqplay taking more than
 # half of iconv's time, a recording more than one and a half times the
-# conversion's, a peak RSS that grows with the input or reaches 4 MiB, or
+# conversion's, a peak RSS that grows with the input or reaches 4 MiB,
 # paced playback waking more than 61 times a second (60 for the slices, and
-# one for the start and the end).
+# one for the start and the end), or the PC's screen taking more than twice
+# the time of the stream as it is.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
@@ -112,10 +115,14 @@ paced_row() { printf '| %6s | %15s | %15s | %6s |\n' "$@"; }
 # case, input, the recording's seconds, the conversion's, the ratio, its
 # target, the recording's bytes, and the seconds of the writes alone
 cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' "$@"; }
+# case, input, the seconds through the PC's screen, as it is, the ratio and
+# its target
+screen_row() { printf '| %-38s | %-6s | %8s | %8s | %5s | %6s |\n' "$@"; }
 
 missed=()
 rows=()
 cast_rows=()
+screen_rows=()
 paced_rows=()
 rss=()
 
@@ -157,6 +164,21 @@ cast_case() {
   ratio=$(hundredths "$csecs" "$ksecs")
   at_most "$ratio" 1.5 || missed+=("$name, --cast: $ratio times the conversion, target 1.5")
   cast_rows+=("$(cast_row "$name" "$(size_text "$input")" "$csecs" "$ksecs" "$ratio" 1.5 "$bytes" "$wsecs")")
+}
+
+# The playback to a file through the PC's screen against the stream as it
+# is, both unpaced: case name, input, then marqplay's options for both.
+screen_case() {
+  local name=$1 input=$2
+  shift 2
+  echo "bench: $name, --screen" >&2
+  local psecs rsecs ratio
+  read -r psecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" --baud 0 --screen=pc "$input")"
+  read -r rsecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" --baud 0 --screen=raw "$input")"
+  rm -f out.txt
+  ratio=$(hundredths "$psecs" "$rsecs")
+  at_most "$ratio" 2 || missed+=("$name, --screen=pc: $ratio times --screen=raw, target 2")
+  screen_rows+=("$(screen_row "$name" "$(size_text "$input")" "$psecs" "$rsecs" "$ratio" 2)")
 }
 
 # CPU milliseconds and wake-ups a second, the median of RUNS runs, of a
@@ -208,7 +230,8 @@ rm -f fifo
 mkfifo fifo
 rss_case "auto, UTF-8 art through a pipe" fifo utf8.ans env LC_ALL=C.UTF-8 "$marqplay" -
 rm -f fifo
-cast_case "cp437, MARQUIL recording" recording.ans -e cp437
+cast_case "cp437, MARQUIL recording" recording.ans -e cp437 --screen=raw
+screen_case "cp437, MARQUIL recording" recording.ans -e cp437
 paced_case 2400
 paced_case 38400
 
@@ -229,6 +252,12 @@ echo
 cast_row case input "--cast s" "conversion s" ratio target "cast bytes" "writes alone s"
 cast_row "$(printf -- '-%.0s' {1..38})" ------ -------- ------------ ----- ------ ---------- --------------
 printf '%s\n' "${cast_rows[@]}"
+echo
+echo "Unpaced playback to a file: through the PC's screen (--screen=pc) and as it is (raw)"
+echo
+screen_row case input "pc s" "raw s" ratio target
+screen_row "$(printf -- '-%.0s' {1..38})" ------ -------- -------- ----- ------
+printf '%s\n' "${screen_rows[@]}"
 echo
 echo "Paced playback to /dev/null: CPU milliseconds / wake-ups, each a second of playback"
 echo

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "player/screen_setup.h"
+
 namespace marquil::player {
 
 namespace {
@@ -20,15 +22,22 @@ constexpr std::uint32_t pc_colours[16] = {
 };
 constexpr std::size_t max_stretch = 64 * 1024;
 
-// Seconds with six decimals, computed in whole numbers so that nothing is
-// lost however long the stream.
-void append_seconds(std::uint64_t bytes, std::uint32_t baud, std::string& out) {
+constexpr std::uint64_t micros_per_second = 1'000'000;
+
+// The microseconds that `bytes` take at a speed, rounded down, computed in
+// whole numbers so that nothing is lost however long the stream.
+std::uint64_t micros_for(std::uint64_t bytes, std::uint32_t baud) {
   const std::uint64_t bits = bytes * 10;
+  return bits / baud * micros_per_second + (bits % baud) * micros_per_second / baud;
+}
+
+// Seconds with six decimals.
+void append_seconds(std::uint64_t micros, std::string& out) {
   char text[32];
-  char* end = std::to_chars(text, text + 20, bits / baud).ptr;
+  char* end = std::to_chars(text, text + 20, micros / micros_per_second).ptr;
   *end++ = '.';
-  std::uint64_t micros = (bits % baud) * 1'000'000 / baud;
-  for (int i = 5; i >= 0; --i, micros /= 10) end[i] = static_cast<char>('0' + micros % 10);
+  std::uint64_t rest = micros % micros_per_second;
+  for (int i = 5; i >= 0; --i, rest /= 10) end[i] = static_cast<char>('0' + rest % 10);
   out.append(text, static_cast<std::size_t>(end + 6 - text));
 }
 
@@ -113,14 +122,52 @@ CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauc
 
 int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
   converter_.emplace(encoding, true);
+  if (screen_) {
+    screen_->set_text(screen_text(encoding, true));
+    screen_->set_ice(screen_ice(sauce, pc_->ice));
+    writer_.set_speed(baud_);
+  }
   if (header_written_) return 0;
   header_written_ = true;
-  return writer_.header(cast_header(name, sauce, encoding, size_));
+  CastHeader header = cast_header(name, sauce, encoding, size_);
+  if (pc_) {
+    const Size screen = screen_size(sauce, size_);
+    if (!size_) header.width = screen.columns, header.height = screen.rows;
+    ScreenSettings settings;
+    settings.columns = screen.columns;
+    settings.rows = screen.rows;
+    settings.view_columns = header.width;
+    settings.view_rows = header.height;
+    settings.text = screen_text(encoding, true);
+    settings.palette = pc_->palette;
+    settings.ice = screen_ice(sauce, pc_->ice);
+    screen_.emplace(settings);
+    std::string opening;
+    screen_->open(opening);
+    writer_.add_text(opening);
+  }
+  return writer_.header(header);
 }
 
-int CastRecording::add(std::string_view bytes) { return writer_.add(bytes, *converter_); }
+int CastRecording::add(std::string_view bytes) {
+  return screen_ ? writer_.add(bytes, *screen_) : writer_.add(bytes, *converter_);
+}
 
-int CastRecording::end() { return writer_.finish(*converter_); }
+int CastRecording::end() {
+  if (!screen_) return writer_.finish(*converter_);
+  std::string rest;
+  screen_->end_file(rest);
+  writer_.add_text(rest);
+  return writer_.finish();
+}
+
+int CastRecording::finish() {
+  if (!screen_) return 0;
+  std::string farewell;
+  screen_->close(farewell);
+  writer_.add_text(farewell);
+  return writer_.finish();
+}
 
 void append_pc_theme(std::string& out) {
   auto colour = [](std::uint32_t rgb) {
@@ -179,6 +226,16 @@ void append_json_string(std::string_view utf8, std::string& out) {
 CastWriter::CastWriter(rt::ByteOutput& output, std::uint32_t baud)
     : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)) {}
 
+void CastWriter::set_speed(std::uint32_t baud) {
+  if (baud == 0) baud = unpaced_baud;
+  if (baud == baud_) return;
+  end_event(0);
+  speed_from_micros_ += micros_for(sent_ - speed_from_, baud_);
+  speed_from_ = sent_;
+  baud_ = baud;
+  stretch_ = stretch_size(baud);
+}
+
 std::size_t CastWriter::stretch_size(std::uint32_t baud) {
   if (baud == 0) baud = unpaced_baud;
   return std::clamp<std::size_t>(baud / 600, 1, max_stretch);
@@ -199,7 +256,7 @@ int CastWriter::header(const CastHeader& h) {
 void CastWriter::end_event(std::size_t held) {
   if (!text_.empty()) {
     buffer_ += '[';
-    append_seconds(event_start_, baud_, buffer_);
+    append_seconds(speed_from_micros_ + micros_for(event_start_ - speed_from_, baud_), buffer_);
     buffer_ += ", \"o\", ";
     append_json_string(text_, buffer_);
     buffer_ += "]\n";
@@ -215,25 +272,47 @@ int CastWriter::flush_if_full() {
   return e;
 }
 
-int CastWriter::add(std::string_view bytes, Converter& converter) {
+template <typename Translate>
+int CastWriter::add_through(std::string_view bytes, Translate translate) {
   while (!bytes.empty()) {
     const auto used = static_cast<std::size_t>(sent_ - event_start_);
     std::string_view part = bytes.substr(0, used < stretch_ ? stretch_ - used : 1);
-    bytes.remove_prefix(part.size());
-    std::size_t before = text_.size();
-    text_.resize(before + Converter::room(part.size()));
-    text_.resize(before + converter.convert(part, text_.data() + before));
-    sent_ += part.size();
-    if (sent_ - event_start_ >= stretch_) end_event(converter.held());
+    const Step step = translate(part, text_);
+    bytes.remove_prefix(step.used);
+    sent_ += step.used;
+    if (sent_ - event_start_ >= stretch_) end_event(step.held);
+    if (step.speed) set_speed(*step.speed);
     if (int e = flush_if_full()) return e;
   }
   return 0;
 }
 
+int CastWriter::add(std::string_view bytes, Converter& converter) {
+  return add_through(bytes, [&converter](std::string_view part, std::string& text) {
+    std::size_t before = text.size();
+    text.resize(before + Converter::room(part.size()));
+    text.resize(before + converter.convert(part, text.data() + before));
+    return Step{part.size(), converter.held(), std::nullopt};
+  });
+}
+
+int CastWriter::add(std::string_view bytes, PcScreen& screen) {
+  return add_through(bytes, [&screen](std::string_view part, std::string& text) {
+    PcScreen::Step step = screen.convert(part, text);
+    return Step{step.used, screen.held(), step.speed};
+  });
+}
+
+void CastWriter::add_text(std::string_view utf8) { text_ += utf8; }
+
 int CastWriter::finish(Converter& converter) {
   std::size_t before = text_.size();
   text_.resize(before + Converter::room(0));
   text_.resize(before + converter.finish(text_.data() + before));
+  return finish();
+}
+
+int CastWriter::finish() {
   end_event(0);
   int e = buffer_.empty() ? 0 : output_.write(buffer_);
   buffer_.clear();

@@ -51,5 +51,8 @@ int main(int argc, char** argv) {
     parsed.options.baud = setting.baud;
     rt::hold_note(setting.note);
   }
+  // COLORTERM tells whether the terminal takes 24-bit colour, for the PC's
+  // own colours.
+  if (!options.colors) parsed.options.colors = player::colors_for(std::getenv("COLORTERM"));
   return player::run_player(options, host);
 }

@@ -13,12 +13,16 @@ void Messages::say(std::string_view text) {
   err_.write(line);
 }
 
-void Messages::about(std::string_view name, std::string_view text) {
-  std::string line(name);
+std::string Messages::line(std::string_view name, std::string_view text) {
+  std::string line = "marqplay: ";
+  line += name;
   line += ": ";
   line += text;
-  say(line);
+  line += '\n';
+  return line;
 }
+
+void Messages::about(std::string_view name, std::string_view text) { err_.write(line(name, text)); }
 
 void Messages::failed(std::string_view name, int error) { about(name, failure_text(error)); }
 

@@ -3,6 +3,7 @@
 // one. Every message the program writes is built here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/byte_io.h"
@@ -16,6 +17,8 @@ class Messages {
   void say(std::string_view text);
   // "marqplay: NAME: TEXT".
   void about(std::string_view name, std::string_view text);
+  // The line about(), line end included, for a note to be written later.
+  static std::string line(std::string_view name, std::string_view text);
   // A file that could not be read or written: its name and the failure in
   // words (failure.h).
   void failed(std::string_view name, int error);

@@ -22,7 +22,15 @@ const char usage_text[] =
     "  -c, --cast=FILE        write an asciicast v2 recording instead of playing\n"
     "      --html=FILE        write a web page that plays the files instead of\n"
     "                           playing (with --loop, the page loops)\n"
-    "  -s, --size=COLSxROWS   the recording's terminal size\n"
+    "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
+    "                           SAUCE record's width, else 80, by 25 rows)\n"
+    "      --screen=MODE      pc: show the art as the PC did, on any terminal;\n"
+    "                           raw: pass the stream as it is (default: pc to a\n"
+    "                           terminal and in a recording, raw to a file or pipe)\n"
+    "      --ice              iCE colours: blinking gives a bright background\n"
+    "                           (default: as the SAUCE record says)\n"
+    "      --colors=PALETTE   vga or terminal colours for the PC's 16 (default:\n"
+    "                           vga when $COLORTERM is truecolor or 24bit)\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -31,14 +39,22 @@ const char usage_text[] =
 
 namespace {
 
-enum LongOnly { sauce_option = 256, html_option };
+enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option, html_option };
 
 constexpr option long_options[] = {
-    {"baud", required_argument, nullptr, 'b'}, {"encoding", required_argument, nullptr, 'e'},
-    {"loop", no_argument, nullptr, 'l'},       {"sauce", required_argument, nullptr, sauce_option},
-    {"cast", required_argument, nullptr, 'c'}, {"html", required_argument, nullptr, html_option},
-    {"size", required_argument, nullptr, 's'}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
+    {"baud", required_argument, nullptr, 'b'},
+    {"encoding", required_argument, nullptr, 'e'},
+    {"loop", no_argument, nullptr, 'l'},
+    {"sauce", required_argument, nullptr, sauce_option},
+    {"cast", required_argument, nullptr, 'c'},
+    {"html", required_argument, nullptr, html_option},
+    {"size", required_argument, nullptr, 's'},
+    {"screen", required_argument, nullptr, screen_option},
+    {"ice", no_argument, nullptr, ice_option},
+    {"colors", required_argument, nullptr, colors_option},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 template <typename Number>
@@ -58,6 +74,8 @@ constexpr Named<Encoding> encodings[] = {
     {"auto", Encoding::automatic}, {"cp437", Encoding::cp437}, {"utf8", Encoding::utf8}};
 constexpr Named<SauceMode> sauce_modes[] = {
     {"strip", SauceMode::strip}, {"keep", SauceMode::keep}, {"show", SauceMode::show}};
+constexpr Named<ScreenMode> screen_modes[] = {{"pc", ScreenMode::pc}, {"raw", ScreenMode::raw}};
+constexpr Named<Palette> palettes[] = {{"vga", Palette::vga}, {"terminal", Palette::terminal}};
 
 // Sets `choice` to the one the word names; false when it names none.
 template <typename Choice, std::size_t n>
@@ -114,6 +132,11 @@ std::optional<Size> parse_size(std::string_view word) {
   return Size{columns, rows};
 }
 
+Palette colors_for(const char* colorterm) {
+  const std::string_view value = colorterm != nullptr ? colorterm : "";
+  return value == "truecolor" || value == "24bit" ? Palette::vga : Palette::terminal;
+}
+
 ParsedOptions parse_options(int argc, char** argv) {
   ParsedOptions parsed;
   Options& o = parsed.options;
@@ -151,6 +174,21 @@ ParsedOptions parse_options(int argc, char** argv) {
       case 's':
         if (!(o.size = parse_size(arg))) return fail("invalid size " + quoted(arg) + ": COLSxROWS, 1 to 65535 each");
         break;
+      case screen_option: {
+        ScreenMode mode;
+        if (!pick(arg, screen_modes, mode)) return fail("invalid screen " + quoted(arg) + ": pc or raw");
+        o.screen = mode;
+        break;
+      }
+      case ice_option:
+        o.ice = true;
+        break;
+      case colors_option: {
+        Palette palette;
+        if (!pick(arg, palettes, palette)) return fail("invalid colors " + quoted(arg) + ": vga or terminal");
+        o.colors = palette;
+        break;
+      }
       case 'h':
         o.help = true;
         break;

@@ -10,8 +10,13 @@
 #include "player/art_source.h"
 #include "player/cast.h"
 #include "player/encoding.h"
+#include "player/pc_pen.h"
 
 namespace marquil::player {
+
+// How the stream reaches the terminal: through the model of the PC's
+// screen (pc_screen.h), or as it is.
+enum class ScreenMode { pc, raw };
 
 struct Options {
   std::optional<std::uint32_t> baud;  // none: the terminal's own speed
@@ -21,6 +26,9 @@ struct Options {
   std::optional<std::string> cast;
   std::optional<std::string> html;
   std::optional<Size> size;
+  std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
+  bool ice = false;                  // iCE colours for every file, whatever its SAUCE record says
+  std::optional<Palette> colors;     // none: as COLORTERM says (colors_for)
   bool help = false;
   bool version = false;
   std::vector<std::string> files;  // "-" is standard input; never empty
@@ -36,6 +44,9 @@ ParsedOptions parse_options(int argc, char** argv);
 // The words of the options' arguments.
 std::optional<std::uint32_t> parse_baud(std::string_view word);
 std::optional<Size> parse_size(std::string_view word);
+// The palette for a value of COLORTERM (null when it is not set): vga where
+// the terminal says it takes 24-bit colour ("truecolor", "24bit").
+Palette colors_for(const char* colorterm);
 
 extern const char usage_text[];
 

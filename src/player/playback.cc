@@ -18,23 +18,50 @@ std::size_t Playback::slice_size(std::uint32_t baud) {
   return std::max<std::size_t>(1, baud / 600);
 }
 
-Playback::End Playback::play(std::string_view bytes, Converter& converter) {
+template <typename Translate>
+Playback::End Playback::play_through(std::string_view bytes, Translate translate) {
   while (!bytes.empty()) {
     if (key_waiting_()) return End::key;
     // The clock's speed may change after a stop: the slice follows it.
     const std::size_t slice = slice_size(clock_.baud());
     std::string_view part = bytes.substr(0, std::min({slice, bytes.size(), ArtSource::piece_size}));
-    bytes.remove_prefix(part.size());
-    std::size_t n = converter.convert(part, converted_.data());
-    if (n > 0 && (error_ = output_.write({converted_.data(), n})) != 0) return End::failed;
+    const bool before = at_line_start();
+    const Step step = translate(part);
+    bytes.remove_prefix(step.used);
+    if (!step.out.empty() && (error_ = output_.write(step.out)) != 0) return End::failed;
     if (follow_lines_) {
-      bool before = lines_.at_line_start();
-      lines_.feed(part);
-      if (line_start_changed_ && lines_.at_line_start() != before) line_start_changed_(!before);
+      if (!screen_) lines_.feed(part.substr(0, step.used));
+      if (line_start_changed_ && at_line_start() != before) line_start_changed_(!before);
     }
-    if (!clock_.wait_sent(part.size(), longest_nap, key_waiting_)) return End::key;
+    if (!clock_.wait_sent(step.used, longest_nap, key_waiting_)) return End::key;
+    if (step.speed && speed_code_) {
+      speed_code_(*step.speed);
+      clock_.speed_changed();
+    }
   }
   return End::finished;
+}
+
+Playback::End Playback::play(std::string_view bytes, Converter& converter) {
+  screen_ = nullptr;
+  return play_through(bytes, [this, &converter](std::string_view part) {
+    const std::size_t n = converter.convert(part, converted_.data());
+    return Step{part.size(), std::nullopt, {converted_.data(), n}};
+  });
+}
+
+Playback::End Playback::play(std::string_view bytes, PcScreen& screen) {
+  screen_ = &screen;
+  return play_through(bytes, [this, &screen](std::string_view part) {
+    screened_.clear();
+    const PcScreen::Step step = screen.convert(part, screened_);
+    return Step{step.used, step.speed, screened_};
+  });
+}
+
+int Playback::send(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  return error_ = output_.write(bytes);
 }
 
 }  // namespace marquil::player

@@ -13,9 +13,11 @@
 #include "player/convert.h"
 #include "player/encoding.h"
 #include "player/messages.h"
+#include "player/pc_screen.h"
 #include "player/playback.h"
 #include "player/recording.h"
 #include "player/sauce_listing.h"
+#include "player/screen_setup.h"
 #include "player/web_page.h"
 
 namespace marquil::player {
@@ -86,6 +88,9 @@ class Run {
   // prepares its art. Null when it could not; `outcome` then says why.
   std::unique_ptr<Source> open_source(std::size_t index, const Reading& reading, Outcome& outcome);
   Outcome play_file(std::size_t index, Playback& playback);
+  // The run's screen, set up for its first file and shown on the terminal.
+  // Its size goes into a note for the end when the terminal is smaller.
+  Outcome start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback);
   bool wants_keyboard() const;
 
   const Options& options_;
@@ -97,6 +102,12 @@ class Run {
   // With --loop: the inputs that cannot be opened again by name for the
   // next pass (standard input, pipes), kept from the first.
   std::vector<std::unique_ptr<rt::ByteInput>> kept_;
+  // A playback through the PC's screen: the screen, once made, and the
+  // speed the stream has chosen with a speed code, until its file ends.
+  bool pc_ = false;
+  std::optional<PcScreen> screen_;
+  std::optional<std::uint32_t> stream_speed_;
+  rt::LineClock* clock_ = nullptr;
 };
 
 Run::Outcome Run::settle(const std::string& name, int error) {
@@ -198,9 +209,19 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
   std::unique_ptr<Source> source = open_source(index, reading, outcome);
   if (!source) return outcome;
   ArtSource& art = source->art;
-  Converter converter(choose_encoding(options_.encoding, utf8_locale_, art.scan()));
+  const Encoding encoding = choose_encoding(options_.encoding, utf8_locale_, art.scan());
+  Converter converter(encoding);
+  if (pc_) {
+    if (!screen_ && start_screen(options_.files[index], art.sauce(), playback) != Outcome::played)
+      return Outcome::write_failed;
+    screen_->set_text(screen_text(encoding, utf8_locale_));
+    screen_->set_ice(screen_ice(art.sauce(), options_.ice));
+    // Each file starts at the run's speed, whatever the last one chose.
+    stream_speed_.reset();
+    clock_->speed_changed();
+  }
   for (std::string_view piece; !(piece = art.next()).empty();) {
-    switch (playback.play(piece, converter)) {
+    switch (pc_ ? playback.play(piece, *screen_) : playback.play(piece, converter)) {
       case Playback::End::finished:
         break;
       case Playback::End::key:
@@ -209,7 +230,29 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
         return Outcome::write_failed;
     }
   }
+  if (pc_) {
+    std::string rest;
+    screen_->end_file(rest);
+    if (playback.send(rest) != 0) return Outcome::write_failed;
+  }
   return settle(options_.files[index], art.error());
+}
+
+Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
+  const Size size = screen_size(sauce, options_.size);
+  const rt::TerminalSize terminal = host_.output_size();
+  ScreenSettings settings;
+  settings.columns = size.columns;
+  settings.rows = size.rows;
+  settings.view_columns = terminal.columns;
+  settings.view_rows = terminal.rows;
+  settings.palette = options_.colors.value_or(Palette::terminal);
+  const std::string smaller = smaller_terminal(size, {terminal.columns, terminal.rows});
+  if (!smaller.empty()) host_.hold_note(Messages::line(name, smaller));
+  screen_.emplace(settings);
+  std::string opening;
+  screen_->open(opening);
+  return playback.send(opening) == 0 ? Outcome::played : Outcome::write_failed;
 }
 
 // A key ends a playback to the terminal, unless the terminal is itself the
@@ -225,16 +268,19 @@ int Run::play() {
   // Output that is not a terminal goes as fast as it is taken, unless a
   // speed is given. Without one, the terminal's own is asked again after
   // every stop, since stty may have changed it meanwhile.
+  // A speed code in the stream takes the place of either until its file
+  // ends.
   std::optional<std::uint32_t> baud = options_.baud;
   if (!baud && !output_is_terminal_) baud = 0;
   rt::LineClock clock(host_.clock());
-  if (baud)
-    clock.start([b = *baud] { return b; });
-  else
-    clock.start([this] { return host_.output_baud(); });
+  clock_ = &clock;
+  clock.start([this, baud] { return stream_speed_ ? *stream_speed_ : baud ? *baud : host_.output_baud(); });
   Playback playback(
       out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
+  pc_ = options_.screen.value_or(output_is_terminal_ ? ScreenMode::pc : ScreenMode::raw) == ScreenMode::pc;
+  playback.on_speed_code([this](std::uint32_t speed) { stream_speed_ = speed; });
   if (keyboard != nullptr) {
+    if (pc_) keyboard->prepare_farewells(screen_farewell(true), screen_farewell(false));
     playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
     keyboard->set_farewell(true);
   }
@@ -242,9 +288,10 @@ int Run::play() {
   Outcome last = Outcome::played;
   for (bool again = true; again;) {
     bool played = false;
-    if (options_.loop) {
+    // Through the screen once there is one: its set-up clears it anyway.
+    if (options_.loop && (!pc_ || screen_)) {
       Converter plain(Encoding::utf8);
-      if (playback.play(new_pass, plain) != Playback::End::finished) {
+      if ((pc_ ? playback.play(new_pass, *screen_) : playback.play(new_pass, plain)) != Playback::End::finished) {
         last = playback.error() != 0 ? Outcome::write_failed : Outcome::key;
         break;
       }
@@ -261,11 +308,18 @@ int Run::play() {
     messages_.write_failed(playback.error());
     status_ = 1;
   }
+  // The screen's farewell is the keyboard's when there is one, so that a
+  // signal gets it too.
+  if (screen_) {
+    std::string tail;
+    keyboard != nullptr ? screen_->settle(tail) : screen_->close(tail);
+    playback.send(tail);
+  }
   if (keyboard != nullptr) {
     keyboard->set_farewell(playback.at_line_start());
     keyboard->say_farewell();
     if (last == Outcome::key) keyboard->take_key();
-  } else if (output_is_terminal_) {
+  } else if (output_is_terminal_ && !pc_) {
     out.write(playback.at_line_start() ? std::string(reset) : std::string(reset) + "\r\n");
   }
   return status_;
@@ -281,7 +335,10 @@ int run_player(const Options& options, rt::Host& host) {
     // runs at, else by none (the times of an unpaced line).
     std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.output_baud() : 0;
     LateOutput file(host, *options.cast);
-    CastRecording cast(file, baud, options.size);
+    std::optional<CastScreen> screen;
+    if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
+      screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
+    CastRecording cast(file, baud, options.size, screen);
     return run.record(cast, *options.cast);
   }
   if (options.html) {

@@ -25,7 +25,7 @@ class Recording {
   virtual int add(std::string_view bytes) = 0;
   // The input's art has ended (also when its read failed part-way).
   virtual int end() = 0;
-  // Every input has been through: what the file still lacks goes out.
+  // The last input has ended.
   virtual int finish() { return 0; }
 };
 

@@ -30,6 +30,7 @@ bool is_sized_text(const Sauce& s) { return s.data_type == 1 && s.file_type <= 2
 
 unsigned Sauce::width() const { return is_sized_text(*this) ? info[0] : 0; }
 unsigned Sauce::height() const { return is_sized_text(*this) ? info[1] : 0; }
+bool Sauce::ice() const { return is_sized_text(*this) && (flags & 1) != 0; }
 
 std::optional<Sauce> find_sauce(std::string_view tail, std::uint64_t file_size) {
   if (file_size < sauce_record_size || tail.size() < sauce_record_size || tail.size() > file_size) return std::nullopt;

@@ -31,6 +31,9 @@ struct Sauce {
   // The width and height a text file declares; 0 where it says nothing.
   unsigned width() const;
   unsigned height() const;
+  // iCE colour, for a text file that asks for it (TFlags bit 0): blinking
+  // gives a bright background.
+  bool ice() const;
 };
 
 constexpr std::size_t sauce_record_size = 128;

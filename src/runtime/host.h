@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/byte_io.h"
 #include "runtime/line_clock.h"
@@ -27,8 +28,17 @@ class Keyboard {
   // the process: the reset, and a line end when the cursor is not at the
   // start of a line.
   virtual void set_farewell(bool at_line_start) = 0;
+  // The two texts of the farewell, for a stream that changes more than the
+  // colours: the one for a cursor at the start of a line and the other.
+  virtual void prepare_farewells(std::string_view at_line_start, std::string_view elsewhere) = 0;
   // Writes it now, for a normal end, and never again.
   virtual void say_farewell() = 0;
+};
+
+// The size of a terminal in character cells.
+struct TerminalSize {
+  unsigned columns = 0;
+  unsigned rows = 0;
 };
 
 class Host {
@@ -46,6 +56,9 @@ class Host {
   // The output speed of the terminal on standard output, in bits a second;
   // 0 when it is no terminal.
   virtual std::uint32_t output_baud() = 0;
+  // The size of the terminal on standard output; 0 by 0 when it is no
+  // terminal, or does not say.
+  virtual TerminalSize output_size() = 0;
 
   // Opens a file for reading, or standard input for "-". A directory is
   // refused with EISDIR. Once the keyboard is taken, a read that waits for
@@ -61,6 +74,11 @@ class Host {
   // two names are the same file ("-" is standard output for the one,
   // standard input for the other).
   virtual bool same_file(const std::string& output, const std::string& input) = 0;
+
+  // Holds a line for standard error until the process ends, also when a
+  // signal ends it: a playback clears the screen as it starts, so a line
+  // written before would vanish.
+  virtual void hold_note(const std::string& line) = 0;
 
   // Takes the terminal over for a playback, so that a key ends it; null
   // when there is none. Ctrl-C still ends the process as an interrupt

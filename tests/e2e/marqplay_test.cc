@@ -18,7 +18,9 @@
 
 #include "support/child.h"
 #include "support/page_parts.h"
+#include "support/pc_grid.h"
 #include "support/sauce_file.h"
+#include "support/vt_screen.h"
 
 namespace marquil::test {
 namespace {
@@ -355,7 +357,7 @@ TEST_F(Marqplay, MarquilBaudStandsInForTheSpeedOption) {
   for (const Case& c : cases) {
     SCOPED_TRACE("MARQUIL_BAUD=" + c.setting);
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"-c", "rec.cast", "rec.ans"});
+    args.insert(args.end(), {"--screen=raw", "-c", "rec.cast", "rec.ans"});
     RunOptions o;
     o.env = {"MARQUIL_BAUD=" + c.setting};
     RunResult r = play(args, o);
@@ -380,7 +382,7 @@ TEST_F(Marqplay, CtrlCEndsItBySigint) {
 
 // asciinema reads the recordings back: what `asciinema cat` prints is the
 // converted stream, and every event's time is its place in the stream at
-// the line's speed.
+// the line's speed (the stream as it is: see below for the PC's screen).
 TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
   record("plain.ans", story, {"2"});
   record("fancy.ans", story, {"10", "/F"});
@@ -422,7 +424,7 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"-c", "rec.cast", c.file});
+    args.insert(args.end(), {"--screen=raw", "-c", "rec.cast", c.file});
     RunResult r = play(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string stream = c.file == "utf8.ans" ? utf8_art : iconv(c.file == "sauce.ans" ? "sauce.art" : c.file);
@@ -479,6 +481,40 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
     EXPECT_TRUE(page_stream(page) == iconv("demo.ans"));
     EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
   }
+}
+
+// A recording through the PC's screen, as asciinema prints it to a
+// terminal of the recording's size, shows what the PC showed: lines that
+// wrap at the SAUCE record's width, bright and iCE colours, the low bytes'
+// glyphs. Then it leaves autowrap on and the scroll region whole.
+TEST_F(Marqplay, ThroughThePcScreenAsciinemaShowsWhatThePcShowed) {
+  SauceFields f;
+  f.width = 40;
+  f.flags = 1;  // iCE colour
+  std::string art = "\x1b[0;1;33;44m";
+  for (int i = 0; i < 3; ++i) art += std::string(40, static_cast<char>('a' + i));  // no line ends
+  art += "\x1b[0;5;41m\x03\x19\x1b[0m ok\r\n\x1b[24;99Hx";
+  dir.write("art.ans", art + "\x1A" + sauce_record(f));
+  RunResult r = play({"-b", "19200", "-c", "rec.cast", "art.ans"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Cast cast = read_cast(dir.read("rec.cast"));
+  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art"})");
+
+  PcGrid pc(40, 25, true);
+  pc.feed(art);
+  VtScreen vt(25, 40);
+  vt.feed_utf8(asciinema_cat("rec.cast"));
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 40; ++col) {
+      EXPECT_EQ(describe(vt.pc_cell(row, col)), describe(pc.cell(row, col))) << "row " << row << ", column " << col;
+    }
+  }
+  EXPECT_EQ(vt.text(4, 1, 5), "\u2665\u2193 ok");
+  // Autowrap: a line longer than the terminal goes on in the next row; the
+  // scroll region: a line feed in the last row scrolls the first away.
+  vt.feed_utf8("\x1b[2J\x1b[HQ\x1b[25;1H\n\x1b[2;1H" + std::string(41, 'W'));
+  EXPECT_EQ(vt.cell(1, 1).glyph, U' ');
+  EXPECT_EQ(vt.cell(3, 1).glyph, U'W');
 }
 
 }  // namespace

@@ -16,16 +16,6 @@ namespace {
 constexpr int blue = 4, cyan = 6, white = 7;
 constexpr char32_t block = U'\u2588';
 
-// A run on a device, so that the stream comes back as its write groups.
-std::vector<std::string> run_groups(const std::string& line, const std::string& input) {
-  FakePlatform p;
-  p.line = line;
-  p.files["in.txt"].bytes = input;
-  p.files["out"].device = true;
-  EXPECT_EQ(run(p), 0);
-  return p.files["out"].writes;
-}
-
 void feed(VtScreen& vt, const std::vector<std::string>& groups, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to && i < groups.size(); ++i) vt.feed(groups[i]);
 }

@@ -31,7 +31,16 @@ class FakeKeyboard final : public rt::Keyboard {
   bool key_waiting() override { return key_after >= 0 && looks++ >= key_after; }
   void take_key() override { key_taken = true; }
   void set_farewell(bool at_line_start) override { at_line_start_ = at_line_start; }
-  void say_farewell() override { farewells.push_back(at_line_start_ ? "at line start" : "elsewhere"); }
+  void say_farewell() override {
+    farewells.push_back(at_line_start_ ? "at line start" : "elsewhere");
+    said.push_back(at_line_start_ ? at_line_start_text : elsewhere_text);
+  }
+  void prepare_farewells(std::string_view at_line_start, std::string_view elsewhere) override {
+    at_line_start_text = at_line_start;
+    elsewhere_text = elsewhere;
+  }
+  std::string at_line_start_text = "\x1b[0m", elsewhere_text = "\x1b[0m\r\n";
+  std::vector<std::string> said;  // the text of each farewell said
 
  private:
   bool at_line_start_ = true;
@@ -47,10 +56,12 @@ class FakeHost final : public rt::Host {
   std::map<std::string, std::string> links;
   // What each output created received, by name.
   std::map<std::string, std::string> outputs;
-  int create_error = 0;  // nonzero: creating an output fails with it
-  std::string out, err;  // standard output and standard error
+  int create_error = 0;    // nonzero: creating an output fails with it
+  std::string out, err;    // standard output and standard error
+  std::string held_notes;  // for standard error at the end
   bool output_terminal = false, input_terminal = false, utf8 = true;
-  FakeLine line;  // its speed is standard output's
+  rt::TerminalSize terminal_size{80, 25};  // when standard output is a terminal
+  FakeLine line;                           // its speed is standard output's
   FakeKeyboard keyboard;
   bool keyboard_taken = false;
   // The openings made, in order: "open NAME", "spool" and "create NAME".
@@ -63,11 +74,13 @@ class FakeHost final : public rt::Host {
   bool utf8_locale() override { return utf8; }
   rt::Clock& clock() override { return line; }
   std::uint32_t output_baud() override { return line.speed; }
+  rt::TerminalSize output_size() override { return output_terminal ? terminal_size : rt::TerminalSize{}; }
 
   rt::Opened<rt::ByteInput> open_input(const std::string& name) override;
   rt::Opened<rt::ByteInput> spool_input(rt::ByteInput& input) override;
   rt::Opened<rt::ByteOutput> create_output(const std::string& name) override;
   bool same_file(const std::string& output, const std::string& input) override;
+  void hold_note(const std::string& line) override { held_notes += line; }
   rt::Keyboard* take_keyboard() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "support/fake_platform.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "driver/program.h"
@@ -112,6 +114,15 @@ int run(FakePlatform& p) {
   } catch (const ProcessExit& e) {
     return e.code;
   }
+}
+
+std::vector<std::string> run_groups(const std::string& line, const std::string& input) {
+  FakePlatform p;
+  p.line = line;
+  p.files["in.txt"].bytes = input;
+  p.files["out"].device = true;
+  EXPECT_EQ(run(p), 0);
+  return p.files["out"].writes;
 }
 
 }  // namespace marquil::test

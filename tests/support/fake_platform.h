@@ -108,4 +108,8 @@ class FakePlatform final : public rt::Platform {
 // sequence. Returns the exit code.
 int run(FakePlatform& p);
 
+// A run with the command line `line`, where in.txt holds `input` and out is
+// a device, so that the stream comes back as its write groups.
+std::vector<std::string> run_groups(const std::string& line, const std::string& input);
+
 }  // namespace marquil::test

@@ -117,9 +117,9 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
-# start_pane [ROWS]: 25 rows unless told otherwise.
+# start_pane [ROWS [COLUMNS]]: 80 columns by 25 rows unless told otherwise.
 start_pane() {
-  tmx new-session -d -s t -x 80 -y "${1:-25}" \
+  tmx new-session -d -s t -x "${2:-80}" -y "${1:-25}" \
     "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
@@ -207,12 +207,13 @@ expect_clean_prompt() {
   fail "$1: no row starts with the line typed at the prompt"
 }
 
-# The pane as cells: GLYPH[row*100+col] and ATTR[row*100+col] ("fg/bg/bold",
-# with SGR numbers: 39 and 49 are the defaults), read from capture-pane -e.
-# tmux writes only the changes of attributes, and they carry on from one
-# line to the next.
+# The pane as cells: GLYPH[row*1000+col] and ATTR[row*1000+col]
+# ("fg/bg/bold", with SGR numbers: 39 and 49 are the defaults, 90 to 97 and
+# 100 to 107 the bright colours; "/blink" after them for a blinking cell),
+# read from capture-pane -e. tmux writes only the changes of attributes,
+# and they carry on from one line to the next.
 read_cells() {
-  local fg=39 bg=49 bold=0 row=0 line i n ch params p
+  local fg=39 bg=49 bold=0 blink="" row=0 line i n ch params p
   GLYPH=() ATTR=()
   while IFS= read -r line; do
     row=$((row + 1))
@@ -228,17 +229,19 @@ read_cells() {
         params=${params:-0}
         for p in ${params//;/ }; do
           case $p in
-            0) fg=39 bg=49 bold=0 ;;
+            0) fg=39 bg=49 bold=0 blink="" ;;
             1) bold=1 ;;
             22) bold=0 ;;
-            3[0-79]) fg=$p ;;
-            4[0-79]) bg=$p ;;
+            5) blink=/blink ;;
+            25) blink="" ;;
+            3[0-79] | 9[0-7]) fg=$p ;;
+            4[0-79] | 10[0-7]) bg=$p ;;
           esac
         done
         continue
       fi
-      GLYPH[row * 100 + col]=$ch
-      ATTR[row * 100 + col]="$fg/$bg/$bold"
+      GLYPH[row * 1000 + col]=$ch
+      ATTR[row * 1000 + col]="$fg/$bg/$bold$blink"
       col=$((col + 1))
       i=$((i + 1))
     done
@@ -247,14 +250,14 @@ read_cells() {
 
 # G and A: the glyph and the attributes of one cell (no subshell, for speed).
 cell() {
-  G=${GLYPH[$1 * 100 + $2]:- }
-  A=${ATTR[$1 * 100 + $2]:-39/49/0}
+  G=${GLYPH[$1 * 1000 + $2]:- }
+  A=${ATTR[$1 * 1000 + $2]:-39/49/0}
 }
 
 # The glyphs of a row from one column to another.
 row_text() {
   local row=$1 from=$2 to=$3 out="" c
-  for ((c = from; c <= to; c++)); do out+=${GLYPH[row * 100 + c]:- }; done
+  for ((c = from; c <= to; c++)); do out+=${GLYPH[row * 1000 + c]:- }; done
   printf '%s' "$out"
 }
 
@@ -278,4 +281,27 @@ wait_for_ticker() {
 
 expect_not_finished() {
   ! tmx capture-pane -p -t t | grep -qF THE-END || fail "$1: the run went on to the end of its input"
+}
+
+# After a playback through the PC's screen, however it ended: autowrap is
+# on and the scroll region is the whole pane, so a line of 100 wraps after
+# 80 and a long output scrolls the pane as a whole.
+expect_terminal_back() {
+  local what=$1 rows row last=0
+  rows=$(tmx display -p -t t '#{pane_height}')
+  expect_eq "$(tmx display -p -t t '#{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}')" "1 0 $((rows - 1))" \
+    "$what: autowrap, and the scroll region's rows from 0"
+  type_fresh_line "seq 1 40"
+  wait_for_screen "40"
+  read_cells
+  for ((row = 1; row <= rows; row++)); do
+    [ "$(row_text "$row" 1 2)" = "40" ] && last=$row
+  done
+  ((last == rows - 1)) || fail "$what: the last number is on row $last, not just above the prompt"
+  [ "$(row_text $((rows - 2)) 1 2)" = "39" ] || fail "$what: the numbers do not scroll as a whole"
+  type_fresh_line "printf '%0100d\\n' 0 | tr 0 W"
+  wait_for_screen "WWWW"
+  read_cells
+  [ "$(row_text 1 1 80)" = "$(printf 'W%.0s' {1..80})" ] && [ "$(row_text 2 1 21)" = "$(printf 'W%.0s' {1..20}) " ] ||
+    fail "$what: a line of 100 does not wrap after 80"
 }

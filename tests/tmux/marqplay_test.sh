@@ -1,7 +1,10 @@
 # marqplay at the terminal. A MARQUIL recording played at 9600 baud takes
 # at least its line time and shows the frame's blocks as U+2588. A key stops
 # a playback and is taken, the terminal's settings as before; Ctrl-C ends it
-# with status 130 and a clean prompt; --loop plays until a key.
+# with status 130 and a clean prompt, SIGTERM by the signal; after each,
+# autowrap and the whole pane as the scroll region are back from the PC's
+# screen (of 20 rows here, so that its scroll region is not the pane's);
+# --loop plays until a key.
 source "$(dirname "$0")/lib.sh"
 
 # The recordings are made without a terminal: a short one, and one that
@@ -40,17 +43,18 @@ echo "ok: $what, $bytes bytes in $(( (end - start) / 1000000 )) ms"
 # The key is taken: the first key read after the run is the one typed once
 # the run is over.
 what="long.ans, a key"
-start_run m2 -k "$PLAYER" -b 2400 long.ans
+start_run m2 -k "$PLAYER" -b 2400 --size=80x20 long.ans
 wait_for_screen "Copyright"
 expect_taken_over "$what"
 tmx send-keys -t t q
 wait_for_file "$WORK/m2.after" 20
 tmx send-keys -t t z
 expect_ended_by_key m2 "$what" z
+expect_terminal_back "$what"
 echo "ok: $what"
 
 what="long.ans, Ctrl-C"
-start_run m3 "$PLAYER" -b 2400 long.ans
+start_run m3 "$PLAYER" -b 2400 --size=80x20 long.ans
 wait_for_screen "Copyright"
 tmx send-keys -t t C-c
 wait_for_run m3
@@ -58,6 +62,19 @@ expect_eq "$RC" 130 "$what: exit status"
 expect_settings_kept m3 "$what"
 release_run m3
 expect_clean_prompt "$what"
+expect_terminal_back "$what"
+echo "ok: $what"
+
+what="long.ans, SIGTERM"
+start_run m6 "$PLAYER" -b 2400 --size=80x20 long.ans
+wait_for_screen "Copyright"
+kill -TERM "$(cat "$WORK/m6.pid")"
+wait_for_run m6
+expect_eq "$RC" $((128 + 15)) "$what: exit status"
+expect_settings_kept m6 "$what"
+release_run m6
+expect_clean_prompt "$what"
+expect_terminal_back "$what"
 echo "ok: $what"
 
 # A pass takes about 0.4 s at the pane's 38400 baud: still playing after

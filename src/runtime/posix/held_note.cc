@@ -14,10 +14,10 @@ volatile sig_atomic_t note_length = 0;
 }  // namespace
 
 void hold_note(std::string_view line) {
-  note_length = 0;
-  std::size_t n = line.size() < held_note_size ? line.size() : held_note_size;
-  line.copy(note, n);
-  note_length = static_cast<sig_atomic_t>(n);
+  const auto held = static_cast<std::size_t>(note_length);
+  const std::size_t n = line.size() < held_note_size - held ? line.size() : held_note_size - held;
+  line.copy(note + held, n);
+  note_length = static_cast<sig_atomic_t>(held + n);
 }
 
 void write_held_note() {

@@ -1,5 +1,6 @@
 #include "runtime/posix/posix_host.h"
 
+#include "runtime/held_note.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 
@@ -14,8 +15,7 @@ constexpr int farewell_elsewhere = 2;
 class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard() {
-    terminal::prepare_farewell(farewell_at_line_start, "\x1b[0m");
-    terminal::prepare_farewell(farewell_elsewhere, "\x1b[0m\r\n");
+    prepare_farewells("\x1b[0m", "\x1b[0m\r\n");
     terminal::take_over();
   }
   ~TerminalKeyboard() override { terminal::restore(); }
@@ -24,6 +24,10 @@ class TerminalKeyboard final : public Keyboard {
   void take_key() override { terminal::take_waiting_input(); }
   void set_farewell(bool at_line_start) override {
     terminal::choose_farewell(at_line_start ? farewell_at_line_start : farewell_elsewhere);
+  }
+  void prepare_farewells(std::string_view at_line_start, std::string_view elsewhere) override {
+    terminal::prepare_farewell(farewell_at_line_start, at_line_start);
+    terminal::prepare_farewell(farewell_elsewhere, elsewhere);
   }
   void say_farewell() override { terminal::say_farewell(); }
 };
@@ -44,6 +48,12 @@ bool PosixHost::utf8_locale() { return locale_is_utf8(); }
 Clock& PosixHost::clock() { return system_clock(); }
 std::uint32_t PosixHost::output_baud() { return rt::output_baud(1); }
 
+TerminalSize PosixHost::output_size() {
+  TerminalSize size;
+  window_size(1, size.columns, size.rows);
+  return size;
+}
+
 Opened<ByteInput> PosixHost::open_input(const std::string& name) {
   Opened<FileInput> opened = rt::open_input(name);
   // A read that waits on a pipe gives way to a key.
@@ -56,6 +66,8 @@ Opened<ByteInput> PosixHost::spool_input(ByteInput& input) { return as<ByteInput
 Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as<ByteOutput>(rt::create_output(name)); }
 
 bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
+
+void PosixHost::hold_note(const std::string& line) { rt::hold_note(line); }
 
 Keyboard* PosixHost::take_keyboard() {
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.

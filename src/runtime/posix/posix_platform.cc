@@ -73,6 +73,16 @@ void wait_for_writer(int fd) {
   }
 }
 
+// The stream draws on 80 columns by 25 rows: on a terminal smaller than
+// that, a note for the end says so (a note now would be cleared away).
+void note_small_terminal(int fd, std::string_view program, std::string_view name) {
+  unsigned columns = 0, rows = 0;
+  window_size(fd, columns, rows);
+  if (columns == 0 || rows == 0 || (columns >= 80 && rows >= 25)) return;
+  hold_note(std::string(program) + ": " + std::string(name) + ": needs 80x25, the terminal is " +
+            std::to_string(columns) + "x" + std::to_string(rows) + "\n");
+}
+
 // The way out of a signal that ends the run: the room on the disk that it
 // did not use goes back, as at a close, and a note held for the end is
 // written.
@@ -211,6 +221,7 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
     // about to be cleared.
     BaudSetting setting = read_baud_setting(secure_getenv(baud_variable), program_name_);
     hold_note(setting.note);
+    note_small_terminal(r.handle, program_name_, name);
     console_.attach(r.handle, setting.speed_or([fd = r.handle] { return output_baud(fd); }));
     terminal::choose_farewell(clean_prompt);
   }

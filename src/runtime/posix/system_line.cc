@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -73,6 +74,13 @@ std::uint32_t output_baud(int fd) {
   struct termios t;
   if (tcgetattr(fd, &t) != 0) return 0;
   return baud_rate(cfgetospeed(&t));
+}
+
+void window_size(int fd, unsigned& columns, unsigned& rows) {
+  struct winsize w {};
+  if (::ioctl(fd, TIOCGWINSZ, &w) != 0) w = {};
+  columns = w.ws_col;
+  rows = w.ws_row;
 }
 
 Clock& system_clock() {

@@ -18,6 +18,10 @@ std::uint32_t baud_rate(speed_t speed);
 // second; 0 for anything that is not a terminal.
 std::uint32_t output_baud(int fd);
 
+// The window size of the terminal open on the descriptor, in cells, as
+// columns and rows; 0 and 0 for anything that is not a terminal.
+void window_size(int fd, unsigned& columns, unsigned& rows);
+
 // The clock and the sleep of the real system, and its count of stops.
 Clock& system_clock();
 

@@ -86,7 +86,7 @@ void clear_screen();
 // texts and chooses one as its output goes; choice 0 is no text and is in
 // force at start.
 inline constexpr int farewell_count = 4;
-inline constexpr std::size_t farewell_size = 16;
+inline constexpr std::size_t farewell_size = 24;
 // Sets the text of choice 1 to farewell_count - 1, cut to farewell_size
 // bytes. Call before that choice is made.
 void prepare_farewell(int choice, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "runtime/held_note.h"
 #include "runtime/win32/system_line.h"
 
 namespace marquil::rt {
@@ -27,11 +28,16 @@ class ConsoleKeyboard final : public Keyboard {
 
   bool key_waiting() override { return console_.key_waiting(); }
   void take_key() override { console_.take_key(); }
-  void set_farewell(bool at_line_start) override { console_.set_farewell(at_line_start ? "\x1b[0m" : "\x1b[0m\r\n"); }
+  void set_farewell(bool at_line_start) override { console_.set_farewell(at_line_start ? at_start_ : elsewhere_); }
+  void prepare_farewells(std::string_view at_line_start, std::string_view elsewhere) override {
+    at_start_ = at_line_start;
+    elsewhere_ = elsewhere;
+  }
   void say_farewell() override { console_.say_farewell(); }
 
  private:
   Console& console_;
+  std::string at_start_ = "\x1b[0m", elsewhere_ = "\x1b[0m\r\n";
 };
 
 }  // namespace
@@ -92,6 +98,16 @@ bool Win32Host::utf8_locale() { return !out_->on_console() || console_.utf8(); }
 Clock& Win32Host::clock() { return system_clock(); }
 // The console has no line speed: it is taken to be a new terminal window's.
 std::uint32_t Win32Host::output_baud() { return out_->on_console() ? console_baud : 0; }
+
+// The console window's visible part, in cells.
+TerminalSize Win32Host::output_size() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!out_->on_console() || !GetConsoleScreenBufferInfo(system_console_.screen(), &info)) return {};
+  return {static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1),
+          static_cast<unsigned>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+}
+
+void Win32Host::hold_note(const std::string& line) { rt::hold_note(line); }
 
 Opened<ByteInput> Win32Host::open_input(const std::string& name) {
   Opened<FileInput> opened = rt::open_input(name);

@@ -36,12 +36,14 @@ class Win32Host final : public Host {
   bool utf8_locale() override;
   Clock& clock() override;
   std::uint32_t output_baud() override;
+  TerminalSize output_size() override;
 
   Opened<ByteInput> open_input(const std::string& name) override;
   Opened<ByteInput> spool_input(ByteInput& input) override;
   Opened<ByteOutput> create_output(const std::string& name) override;
   bool same_file(const std::string& output, const std::string& input) override;
 
+  void hold_note(const std::string& line) override;
   Keyboard* take_keyboard() override;
 
  private:

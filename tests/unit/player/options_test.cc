@@ -18,6 +18,9 @@ TEST(PlayerOptions, GoodCommandLines) {
   EXPECT_FALSE(none.options.baud);
   EXPECT_EQ(none.options.encoding, Encoding::automatic);
   EXPECT_EQ(none.options.sauce, SauceMode::strip);
+  EXPECT_FALSE(none.options.screen);
+  EXPECT_FALSE(none.options.ice);
+  EXPECT_FALSE(none.options.colors);
 
   ParsedOptions all = parse({"a.ans", "-b", "9600", "-", "--encoding=utf8", "-e", "cp437", "-l", "--sauce=keep",
                              "--size", "132X50", "--", "-b"});
@@ -40,6 +43,12 @@ TEST(PlayerOptions, GoodCommandLines) {
   ASSERT_EQ(html.error, "");
   EXPECT_EQ(html.options.html, "page.html");
   EXPECT_TRUE(html.options.loop);  // the page loops
+  ParsedOptions screen = parse({"--screen=raw", "--ice", "--colors", "vga", "--screen", "pc"});
+  ASSERT_EQ(screen.error, "");
+  EXPECT_EQ(screen.options.screen, ScreenMode::pc);
+  EXPECT_TRUE(screen.options.ice);
+  EXPECT_EQ(screen.options.colors, Palette::vga);
+  EXPECT_EQ(parse({"--colors=terminal"}).options.colors, Palette::terminal);
   EXPECT_TRUE(parse({"-hV"}).options.help);
   EXPECT_TRUE(parse({"--version"}).options.version);
 }
@@ -61,6 +70,9 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"-s", "80x25x1"}, "invalid size '80x25x1': COLSxROWS, 1 to 65535 each"},
       {{"-e", "latin1"}, "invalid encoding 'latin1': auto, cp437 or utf8"},
       {{"--sauce=drop"}, "invalid SAUCE mode 'drop': strip, keep or show"},
+      {{"--screen=dos"}, "invalid screen 'dos': pc or raw"},
+      {{"--colors=256"}, "invalid colors '256': vga or terminal"},
+      {{"--ice=1"}, "option '--ice' doesn't allow an argument"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-lx"}, "invalid option -- 'x'"},
       {{"--nope=1"}, "unrecognized or ambiguous option '--nope'"},
@@ -76,6 +88,14 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"--html=x.html", "--sauce=show"}, "--html and --sauce=show do not go together"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error + " (try 'marqplay --help')") << c.words[0];
+}
+
+TEST(PlayerOptions, ColortermChoosesThePalette) {
+  EXPECT_EQ(colors_for("truecolor"), Palette::vga);
+  EXPECT_EQ(colors_for("24bit"), Palette::vga);
+  for (const char* other : {"", "256color", "TrueColor", "yes"})
+    EXPECT_EQ(colors_for(other), Palette::terminal) << other;
+  EXPECT_EQ(colors_for(nullptr), Palette::terminal);
 }
 
 }  // namespace

@@ -178,5 +178,87 @@ TEST(Playback, TellsWhenTheCursorLeavesAndReachesALineStart) {
   EXPECT_FALSE(p.at_line_start());
 }
 
+// Through the PC's screen, a speed code sets the pace from the byte after
+// it: the owner of the clock keeps the speed, and the clock asks for it.
+struct CodedBench : Bench {
+  std::optional<std::uint32_t> code;
+  PcScreen screen{ScreenSettings{}};
+
+  Playback playback(std::uint32_t baud) {
+    clock.start([this, baud] { return code ? *code : baud; });
+    Playback p(
+        out, clock, [] { return false; }, true);
+    p.on_speed_code([this](std::uint32_t speed) { code = speed; });
+    return p;
+  }
+  // The output without the line ends the screen writes where it wraps.
+  std::string unwrapped() const {
+    std::string all = out.all();
+    for (std::size_t at; (at = all.find("\r\n")) != std::string::npos;) all.erase(at, 2);
+    return all;
+  }
+  // When the byte at `offset` of the output went out.
+  std::int64_t time_of(std::size_t offset) const {
+    std::size_t at = 0;
+    for (const TimedOutput::Write& w : out.writes) {
+      if (offset < at + w.bytes.size()) return w.at;
+      at += w.bytes.size();
+    }
+    return -1;
+  }
+};
+
+TEST(Playback, ASpeedCodeSetsThePaceOfTheBytesAfterIt) {
+  CodedBench b;
+  const std::int64_t start = b.line.clock;
+  Playback p = b.playback(9600);
+  const std::string code = "\x1b[0;4*r";  // 2400 baud
+  ASSERT_EQ(p.play(std::string(96, 'a') + code + std::string(240, 'b'), b.screen), Playback::End::finished);
+  const std::string all = b.out.all();
+  ASSERT_EQ(b.unwrapped(), "\x1b[0;37;40m" + std::string(96, 'a') + std::string(240, 'b'));
+  // 103 bytes at 9600 baud, then 240 at 2400: a second.
+  const std::int64_t fast = (103 * 10 * s + 9599) / 9600;
+  EXPECT_EQ(b.time_of(all.find('b')) - start, fast);
+  EXPECT_EQ(b.line.clock - start, fast + 1 * s);
+  EXPECT_EQ(b.code, 2400u);
+  // The slices follow: 16 bytes at 9600 baud, 4 at 2400.
+  EXPECT_EQ(b.out.writes.back().bytes, "bbbb");
+}
+
+TEST(Playback, ASpeedCodeOfNoWaitingEndsThePacing) {
+  CodedBench b;
+  const std::int64_t start = b.line.clock;
+  Playback p = b.playback(2400);
+  ASSERT_EQ(p.play("ab\x1b[0;0*r" + std::string(100'000, 'x'), b.screen), Playback::End::finished);
+  // The code's bytes and those before it at 2400 baud; nothing after.
+  EXPECT_EQ(b.line.clock - start, (9 * 10 * s + 2399) / 2400);
+  EXPECT_EQ(b.code, 0u);
+}
+
+TEST(Playback, ASpeedCodeThatDoesNotFitPassesAsItIsAndChangesNothing) {
+  CodedBench b;
+  const std::int64_t start = b.line.clock;
+  Playback p = b.playback(9600);
+  const std::string malformed = "\x1b[5;4*r";
+  ASSERT_EQ(p.play(std::string(40, 'a') + malformed + std::string(49, 'b'), b.screen), Playback::End::finished);
+  EXPECT_EQ(b.unwrapped(), "\x1b[0;37;40m" + std::string(40, 'a') + malformed + std::string(49, 'b'));
+  EXPECT_FALSE(b.code);
+  EXPECT_EQ(b.line.clock - start, 96 * 10 * s / 9600);
+}
+
+// The cursor's line start is the screen's, which knows where the PC wraps.
+TEST(Playback, ThroughTheScreenTheLineStartIsTheScreens) {
+  CodedBench b;
+  Playback p = b.playback(0);
+  std::vector<bool> changes;
+  p.on_line_start_change([&](bool at_start) { changes.push_back(at_start); });
+  p.play(std::string(79, 'x'), b.screen);
+  p.play("y", b.screen);
+  EXPECT_TRUE(p.at_line_start());
+  p.play("z\n", b.screen);
+  EXPECT_FALSE(p.at_line_start());
+  EXPECT_EQ(changes, (std::vector<bool>{false, true, false}));
+}
+
 }  // namespace
 }  // namespace marquil::player

@@ -68,7 +68,7 @@ TEST(Player, EachModeOverTheSameFiles) {
        {"open a.ans", "open -"},
        ""},
       {"cast",
-       {"-b", "9600", "-c", "rec.cast"},
+       {"-b", "9600", "-c", "rec.cast", "--screen=raw"},
        "",
        "",
        {"open a.ans", "create rec.cast", "open -", "spool"},
@@ -192,7 +192,7 @@ TEST(Player, ALoopPlaysPipesFromACopy) {
     host.files["fifo"] = {"P\r\n", false};
     host.files["a.ans"] = {"A\r\n"};
     host.keyboard.key_after = 12;  // one look before each write: 4 in a pass
-    EXPECT_EQ(run(host, {"-e", "utf8", "-l", "-", "fifo", "a.ans"}), 0);
+    EXPECT_EQ(run(host, {"-e", "utf8", "--screen=raw", "-l", "-", "fifo", "a.ans"}), 0);
     const std::string pass = new_pass + "S\r\nP\r\nA\r\n";
     EXPECT_EQ(host.out, pass + pass + pass);
     std::vector<std::string> calls = {"open -",     "spool",      "open fifo", "spool",
@@ -215,7 +215,7 @@ TEST(Player, AKeyWhileAPipeIsReadEndsThePlayback) {
     host.files["a.ans"] = {"A\r\n"};
     host.files["fifo"] = {"never read", false, 1, rt::key_pressed};
     host.keyboard.key_after = 50;  // should the read's key be missed, a loop still ends
-    std::vector<std::string> words = {"a.ans", "fifo", "a.ans"};
+    std::vector<std::string> words = {"--screen=raw", "a.ans", "fifo", "a.ans"};
     if (loop) words.insert(words.begin(), "-l");
     EXPECT_EQ(run(host, words), 0);
     EXPECT_EQ(host.out, (loop ? new_pass : "") + "A\r\n");
@@ -245,18 +245,136 @@ TEST(Player, TheKeyboardIsTakenOnlyForAPlaybackWatchedAtTheTerminal) {
       {true, true, {"a.ans", "-"}, false, "Atyped\x1b[0m\r\n"},
       {false, false, {"a.ans"}, false, "A"},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.out);
     FakeHost host;
     host.output_terminal = c.output_terminal;
     host.input_terminal = c.input_terminal;
     host.files["a.ans"] = {"A"};
     host.files["-"] = {"typed", false};
+    c.files.insert(c.files.begin(), "--screen=raw");
     EXPECT_EQ(run(host, c.files), 0);
     EXPECT_EQ(host.keyboard_taken, c.taken);
     EXPECT_EQ(host.out, c.out);
     EXPECT_EQ(host.keyboard.farewells, c.taken ? std::vector<std::string>{"elsewhere"} : std::vector<std::string>{});
   }
+}
+
+// The screen: pc to a terminal, raw to a file or a pipe unless asked for;
+// the set-up first, the farewell at the end, the keyboard's when there is
+// one, so that a signal gets it too.
+TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
+  const std::string opening = "\x1b[?7l\x1b[1;25r\x1b[0;37;40m\x1b[2J\x1b[H";
+  struct Case {
+    const char* what;
+    bool terminal;
+    std::vector<std::string> words;
+    std::string out;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a terminal", true, {}, opening + "A\x1b[0;91;40mB", {std::string(screen_farewell(false))}},
+      {"a terminal, raw", true, {"--screen=raw"}, "A\x1b[1;31mB", {"\x1b[0m\r\n"}},
+      {"a file", false, {}, "A\x1b[1;31mB", {}},
+      {"a file, pc", false, {"--screen=pc"}, opening + "A\x1b[0;91;40mB" + std::string(screen_farewell(false)), {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    host.output_terminal = c.terminal;
+    host.files["a.ans"] = {"A\x1b[1;31mB"};
+    c.words.push_back("a.ans");
+    EXPECT_EQ(run(host, c.words), 0);
+    EXPECT_EQ(host.out, c.out);
+    EXPECT_EQ(host.keyboard.said, c.said);
+    EXPECT_EQ(host.held_notes, "");
+  }
+}
+
+// Each pass of a loop starts through the screen, which reads the new
+// pass's reset and clear as the PC does: the PC's colours, the cursor home.
+TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
+  FakeHost host;
+  host.output_terminal = true;
+  host.files["a.ans"] = {"\x1b[1;31mA"};
+  host.keyboard.key_after = 4;
+  EXPECT_EQ(run(host, {"-l", "a.ans"}), 0);
+  const std::string clear = "\x1b[0;37;40m\x1b[2J\x1b[H", art = "\x1b[0;91;40mA";
+  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear);
+}
+
+// The screen is the first file's: its SAUCE width, --size, iCE colour by
+// the record or --ice, the palette asked for.
+TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
+  test::SauceFields f;
+  f.width = 40;
+  f.flags = 1;  // iCE colour
+  FakeHost host;
+  host.files["wide.ans"] = {"\x1b[5;44m" + std::string(41, 'x') + "\x1A" + test::sauce_record(f)};
+  host.files["next.ans"] = {"\x1b[5;44mz"};
+  EXPECT_EQ(run(host, {"--screen=pc", "--size=100x30", "--colors=vga", "wide.ans", "next.ans"}), 0);
+  const std::string blue_bright = "\x1b[0;38;2;170;170;170;48;2;85;85;255m";
+  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;30r\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H" + blue_bright +
+                          std::string(40, 'x') + "\r\nx" + "\x1b[0;38;2;170;170;170;48;2;0;0;170;5mz" +
+                          std::string(screen_farewell(false)));
+
+  FakeHost ice;
+  ice.files["a.ans"] = {"\x1b[5;44mz"};
+  EXPECT_EQ(run(ice, {"--screen=pc", "--ice", "a.ans"}), 0);
+  EXPECT_NE(ice.out.find("\x1b[0;37;104mz"), std::string::npos) << ice.out;
+}
+
+// A terminal smaller than the screen: the art plays clipped, and a note
+// says so at the end, as the screen is cleared at the start.
+TEST(Player, ATerminalSmallerThanTheScreenIsNotedForTheEnd) {
+  struct Case {
+    rt::TerminalSize terminal;
+    std::string note;
+  } cases[] = {
+      {{80, 24}, "marqplay: a.ans: needs 80x25, the terminal is 80x24\n"},
+      {{79, 25}, "marqplay: a.ans: needs 80x25, the terminal is 79x25\n"},
+      {{80, 25}, ""},
+      {{132, 50}, ""},
+      {{0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.output_terminal = true;
+    host.terminal_size = c.terminal;
+    host.files["a.ans"] = {"art"};
+    EXPECT_EQ(run(host, {"a.ans", "a.ans"}), 0);
+    EXPECT_EQ(host.held_notes, c.note) << c.terminal.columns << "x" << c.terminal.rows;
+    EXPECT_EQ(host.err, "");
+  }
+}
+
+// Each file starts at the run's speed, whatever a speed code in the file
+// before chose.
+TEST(Player, EachFileStartsAtTheRunsSpeed) {
+  FakeHost host;
+  host.files["fast.ans"] = {"\x1b[0;0*r" + std::string(960, 'f')};
+  host.files["slow.ans"] = {std::string(960, 's')};
+  const std::int64_t start = host.line.clock;
+  EXPECT_EQ(run(host, {"--screen=pc", "-b", "9600", "fast.ans", "slow.ans"}), 0);
+  // The code's 7 bytes at 9600 baud, then nothing until the second file's
+  // 960 bytes, a second at 9600 baud.
+  EXPECT_EQ(host.line.clock - start, 1'007'291'667);
+}
+
+// A recording goes through the screen unless asked not to: it is the
+// screen's size, and the speed codes set its times.
+TEST(Player, ARecordingThroughTheScreenIsTimedByItsSpeedCodes) {
+  test::SauceFields f;
+  f.width = 40;
+  f.title = "Codes";
+  FakeHost host;
+  host.files["a.ans"] = {std::string(16, 'a') + "\x1b[0;4*r" + std::string(8, 'b') + "\x1A" + test::sauce_record(f)};
+  EXPECT_EQ(run(host, {"-b", "9600", "-c", "rec.cast", "a.ans"}), 0);
+  EXPECT_EQ(host.outputs["rec.cast"],
+            "{\"version\": 2, \"width\": 40, \"height\": 25, \"title\": \"Codes\"}\n"
+            "[0.000000, \"o\", \"\\u001b[?7l\\u001b[1;25r\\u001b[0;37;40m\\u001b[2J\\u001b[Haaaaaaaaaaaaaaaa\"]\n"
+            "[0.023958, \"o\", \"bbbb\"]\n"
+            "[0.040624, \"o\", \"bbbb\"]\n"
+            "[0.057291, \"o\", \"\\u001b[?7h\\u001b7\\u001b[r\\u001b8\\u001b[0m\\u000d\\u000a\"]\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(SauceRecord, EveryFieldIsRead) {
   EXPECT_EQ(s->art_size, 3u);
 }
 
-TEST(SauceRecord, OnlyCharacterFilesDeclareAWidthAndHeight) {
+TEST(SauceRecord, OnlyCharacterFilesDeclareAWidthAHeightAndIceColour) {
   struct Case {
     std::uint8_t data_type, file_type;
     unsigned width;
@@ -49,11 +49,16 @@ TEST(SauceRecord, OnlyCharacterFilesDeclareAWidthAndHeight) {
     SauceFields f;
     f.data_type = c.data_type;
     f.file_type = c.file_type;
+    f.flags = 0x01;
     std::optional<Sauce> s = find_in(sauce_record(f));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->width(), c.width) << int(c.data_type) << "/" << int(c.file_type);
     EXPECT_EQ(s->height(), c.width == 0 ? 0u : 25u);
+    EXPECT_EQ(s->ice(), c.width != 0);
   }
+  SauceFields no_ice;
+  no_ice.flags = 0x1E;  // every bit but iCE's
+  EXPECT_FALSE(find_in(sauce_record(no_ice))->ice());
 }
 
 // Where the art ends, or no record at all, for the shapes found in the wild.

@@ -1,0 +1,130 @@
+// libFuzzer target: the PC screen model. An input's first four bytes choose
+// the settings (the screen's size, the terminal's, the text, the palette,
+// iCE, the size of the pieces it is given in); the rest is the art. Its
+// output goes to a terminal emulator (libvterm). Besides the sanitizers'
+// findings it checks what must always hold:
+//  - the model's cursor stays on its screen;
+//  - the terminal gets no glyph past the screen's last row or column;
+//  - the output of code page 437 and UTF-8 text is UTF-8;
+//  - after close(), autowrap is on and the scroll region is the whole
+//    terminal: a line longer than the terminal wraps, and a line feed in
+//    its last row scrolls its first row away;
+//  - on a terminal as large as the screen, code page 437 art shows what the
+//    PC showed (support/pc_grid.h), cell by cell.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "player/encoding.h"
+#include "player/pc_screen.h"
+#include "support/pc_grid.h"
+#include "support/vt_screen.h"
+
+namespace {
+
+using namespace marquil::player;
+using marquil::test::PcCell;
+using marquil::test::PcGrid;
+using marquil::test::VtScreen;
+
+// Names the check that failed, so that a crash says which rule broke.
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "pc_screen_fuzz: %s\n", what);
+  std::abort();
+}
+
+bool same(const PcCell& a, const PcCell& b) {
+  if (a.glyph != b.glyph || a.bg != b.bg) return false;
+  return a.glyph == U' ' || (a.fg == b.fg && a.blink == b.blink);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const std::string_view art(reinterpret_cast<const char*>(data) + 4, size - 4);
+  ScreenSettings s;
+  s.columns = 1 + data[0] % 96;
+  s.rows = 1 + data[1] % 40;
+  // The terminal: as large as the screen, larger, or smaller. Two columns
+  // at least, as libvterm cannot place a wide character in fewer.
+  const unsigned shape = data[2] % 3;
+  const int term_cols = std::max(2, static_cast<int>(shape == 0   ? s.columns
+                                                     : shape == 1 ? s.columns + 4
+                                                                  : 1 + s.columns / 2));
+  const int term_rows = static_cast<int>(shape == 0 ? s.rows : shape == 1 ? s.rows + 3 : 1 + s.rows / 2);
+  s.view_columns = static_cast<unsigned>(term_cols);
+  s.view_rows = static_cast<unsigned>(term_rows);
+  s.text = data[3] % 3 == 0 ? ScreenText::cp437 : data[3] % 3 == 1 ? ScreenText::utf8 : ScreenText::bytes;
+  s.palette = data[3] & 4 ? Palette::vga : Palette::terminal;
+  s.ice = (data[3] & 8) != 0;
+  const std::size_t piece = 1 + (data[3] >> 4);
+
+  PcScreen screen(s);
+  VtScreen vt(term_rows, term_cols, s.text != ScreenText::bytes);
+  std::string out, all;
+  auto send = [&] {
+    vt.feed_utf8(out);
+    all += out;
+    out.clear();
+  };
+  // Nothing past the screen: the columns to its right and the rows below.
+  auto nothing_past = [&] {
+    for (int row = 1; row <= term_rows; ++row) {
+      for (int col = static_cast<int>(s.columns) + 1; col <= term_cols; ++col)
+        check(vt.cell(row, col).glyph == U' ', "a glyph past the last column");
+    }
+    for (int row = static_cast<int>(s.rows) + 1; row <= term_rows; ++row) {
+      for (int col = 1; col <= term_cols; ++col) check(vt.cell(row, col).glyph == U' ', "a glyph past the last row");
+    }
+  };
+
+  screen.open(out);
+  send();
+  for (std::size_t at = 0; at < art.size(); at += piece) {
+    std::string_view rest = art.substr(at, piece);
+    while (!rest.empty()) {
+      PcScreen::Step step = screen.convert(rest, out);
+      check(step.used > 0 && step.used <= rest.size(), "a step that takes no input, or too much");
+      rest.remove_prefix(step.used);
+      check(screen.row() >= 1 && screen.row() <= s.rows, "the cursor off the screen");
+      check(screen.column() >= 1 && screen.column() <= s.columns, "the cursor off the screen");
+    }
+    send();
+    nothing_past();
+  }
+  screen.end_file(out);
+  send();
+  nothing_past();
+
+  if (term_cols >= static_cast<int>(s.columns) && term_rows >= static_cast<int>(s.rows) &&
+      s.text == ScreenText::cp437) {
+    PcGrid pc(static_cast<int>(s.columns), static_cast<int>(s.rows), s.ice);
+    pc.feed(art);
+    for (int row = 1; row <= static_cast<int>(s.rows); ++row) {
+      for (int col = 1; col <= static_cast<int>(s.columns); ++col)
+        check(same(vt.pc_cell(row, col), pc.cell(row, col)), "a cell unlike the PC's");
+    }
+    check(vt.cursor_row() == pc.cursor_row() && vt.cursor_col() == pc.cursor_col(),
+          "the cursor not where the PC has it");
+  }
+
+  screen.close(out);
+  send();
+  if (s.text != ScreenText::bytes) {
+    EncodingScan scan;
+    scan.feed(all);
+    scan.finish();
+    check(!scan.invalid(), "output that is not UTF-8");
+  }
+  // Autowrap and the scroll region are back.
+  vt.feed_utf8("\x1b[0m\x1b[2J\x1b[HQ\x1b[" + std::to_string(term_rows) + ";1H\n");
+  check(vt.cell(1, 1).glyph == U' ' || term_rows == 1, "a scroll region left short");
+  vt.feed_utf8("\x1b[2J\x1b[H" + std::string(static_cast<std::size_t>(term_cols) + 1, 'W'));
+  check(term_rows == 1 || vt.cell(2, 1).glyph == U'W', "autowrap left off");
+  return 0;
+}
