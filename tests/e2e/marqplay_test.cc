@@ -105,6 +105,11 @@ std::size_t code_points(const std::string& utf8) {
   return n;
 }
 
+// Every cast header ends with the PC's colours, for asciinema's player.
+const std::string theme = R"(, "theme": {"fg": "#aaaaaa", "bg": "#000000", "palette": )"
+                          R"("#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:)"
+                          R"(#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff"}})";
+
 class Marqplay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -417,10 +422,6 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
       {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\""},
       {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans")"},
   };
-  // Every header ends with the PC's colours, for asciinema's player.
-  const std::string theme = R"(, "theme": {"fg": "#aaaaaa", "bg": "#000000", "palette": )"
-                            R"("#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:)"
-                            R"(#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff"}})";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> args = c.options;
@@ -498,7 +499,7 @@ TEST_F(Marqplay, ThroughThePcScreenAsciinemaShowsWhatThePcShowed) {
   RunResult r = play({"-b", "19200", "-c", "rec.cast", "art.ans"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   Cast cast = read_cast(dir.read("rec.cast"));
-  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art"})");
+  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art")" + theme);
 
   PcGrid pc(40, 25, true);
   pc.feed(art);

@@ -370,11 +370,12 @@ TEST(Player, ARecordingThroughTheScreenIsTimedByItsSpeedCodes) {
   host.files["a.ans"] = {std::string(16, 'a') + "\x1b[0;4*r" + std::string(8, 'b') + "\x1A" + test::sauce_record(f)};
   EXPECT_EQ(run(host, {"-b", "9600", "-c", "rec.cast", "a.ans"}), 0);
   EXPECT_EQ(host.outputs["rec.cast"],
-            "{\"version\": 2, \"width\": 40, \"height\": 25, \"title\": \"Codes\"}\n"
-            "[0.000000, \"o\", \"\\u001b[?7l\\u001b[1;25r\\u001b[0;37;40m\\u001b[2J\\u001b[Haaaaaaaaaaaaaaaa\"]\n"
-            "[0.023958, \"o\", \"bbbb\"]\n"
-            "[0.040624, \"o\", \"bbbb\"]\n"
-            "[0.057291, \"o\", \"\\u001b[?7h\\u001b7\\u001b[r\\u001b8\\u001b[0m\\u000d\\u000a\"]\n");
+            "{\"version\": 2, \"width\": 40, \"height\": 25, \"title\": \"Codes\", \"theme\": " + theme +
+                "}\n"
+                "[0.000000, \"o\", \"\\u001b[?7l\\u001b[1;25r\\u001b[0;37;40m\\u001b[2J\\u001b[Haaaaaaaaaaaaaaaa\"]\n"
+                "[0.023958, \"o\", \"bbbb\"]\n"
+                "[0.040624, \"o\", \"bbbb\"]\n"
+                "[0.057291, \"o\", \"\\u001b[?7h\\u001b7\\u001b[r\\u001b8\\u001b[0m\\u000d\\u000a\"]\n");
 }
 
 }  // namespace
