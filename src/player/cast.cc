@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::size_t flush_at = 64 * 1024;
 
-// The PC's 16 colours, in the order of SGR 30 to 37 and then bright.
-constexpr std::uint32_t pc_colours[16] = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
-};
 constexpr std::size_t max_stretch = 64 * 1024;
 
 constexpr std::uint64_t micros_per_second = 1'000'000;
@@ -175,10 +170,10 @@ void append_pc_theme(std::string& out) {
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
     return std::string(text);
   };
-  out += "{\"fg\": \"" + colour(pc_colours[7]) + "\", \"bg\": \"" + colour(pc_colours[0]) + "\", \"palette\": \"";
+  out += "{\"fg\": \"" + colour(vga_colours[7]) + "\", \"bg\": \"" + colour(vga_colours[0]) + "\", \"palette\": \"";
   for (std::size_t i = 0; i < 16; ++i) {
     if (i > 0) out += ':';
-    out += colour(pc_colours[i]);
+    out += colour(vga_colours[i]);
   }
   out += "\"}";
 }

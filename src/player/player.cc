@@ -346,7 +346,9 @@ int run_player(const Options& options, rt::Host& host) {
     // times; the viewer can choose another in the page.
     const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
     LateOutput file(host, *options.html);
-    PageRecording page(file, baud, options.loop, options.size);
+    // Always through the PC's screen: the page's terminal is of today.
+    PageRecording page(file, baud, options.loop, options.size,
+                       CastScreen{options.colors.value_or(Palette::terminal), options.ice});
     return run.record(page, *options.html);
   }
   return run.play();

@@ -1,5 +1,6 @@
 #include "player/web_page.h"
 
+#include "player/screen_setup.h"
 #include "player/web_assets.h"
 
 namespace marquil::player {
@@ -176,39 +177,55 @@ int PageWriter::finish() {
   return e;
 }
 
+int PageRecording::add_text(void (PcScreen::*write)(std::string&), std::size_t line) {
+  text_.clear();
+  ((*screen_).*write)(text_);
+  return page_.add(line, text_);
+}
+
 int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
-  converter_.emplace(encoding, true);
-  if (begun_) {
+  if (screen_) {
+    screen_->set_text(screen_text(encoding, true));
+    screen_->set_ice(screen_ice(sauce, pc_.ice));
     page_.set_speed(std::nullopt);
     return 0;
   }
-  begun_ = true;
+  const Size size = screen_size(sauce, size_);
+  ScreenSettings settings;
+  settings.columns = settings.view_columns = size.columns;
+  settings.rows = settings.view_rows = size.rows;
+  settings.text = screen_text(encoding, true);
+  settings.palette = pc_.palette;
+  settings.ice = screen_ice(sauce, pc_.ice);
+  screen_.emplace(settings);
   const CastHeader cast = cast_header(name, sauce, encoding, size_);
-  return page_.begin({cast.width, cast.height, baud_, loop_, cast.title});
+  if (int e = page_.begin({size.columns, size.rows, baud_, loop_, cast.title})) return e;
+  return add_text(&PcScreen::open);
 }
 
-int PageRecording::add(std::string_view bytes) { return add_converted(page_, bytes, *converter_); }
-
-int PageRecording::end() { return finish_converted(page_, *converter_); }
-
-int PageRecording::finish() { return begun_ ? page_.finish() : 0; }
-
-int add_converted(PageWriter& page, std::string_view line, Converter& converter) {
-  // A byte that the converter holds (a character under way, from this call
-  // or the last) counts with the bytes it is written with.
-  char out[Converter::room(1)];
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const std::size_t held = converter.held();
-    const std::size_t n = converter.convert(line.substr(i, 1), out);
-    if (int e = page.add(held + 1 - converter.held(), {out, n})) return e;
+int PageRecording::add(std::string_view bytes) {
+  // A byte at a time, so that the page knows which of the terminal's bytes
+  // each byte of the line gives; a byte that the screen holds (a character
+  // under way) counts with the bytes it is written with.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t held = screen_->held();
+    text_.clear();
+    const PcScreen::Step step = screen_->convert(bytes.substr(i, 1), text_);
+    if (int e = page_.add(held + step.used - screen_->held(), text_)) return e;
+    if (step.speed) page_.set_speed(*step.speed);
   }
   return 0;
 }
 
-int finish_converted(PageWriter& page, Converter& converter) {
-  std::size_t held = converter.held();
-  char out[Converter::room(0)];
-  return page.add(held, {out, converter.finish(out)});
+int PageRecording::end() { return add_text(&PcScreen::end_file, screen_->held()); }
+
+// The end: the cursor where the art left it, and no farewell. The page's
+// terminal has no prompt to come after it, and a line end would scroll art
+// that ends in the last row.
+int PageRecording::finish() {
+  if (!screen_) return 0;
+  if (int e = add_text(&PcScreen::settle)) return e;
+  return page_.finish();
 }
 
 }  // namespace marquil::player

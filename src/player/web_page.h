@@ -78,19 +78,15 @@ class PageWriter {
   std::uint64_t line_total_ = 0;
 };
 
-// Feeds bytes of the line through the converter into the page, so that
-// the page knows which of the terminal's bytes each character of the line
-// gives. `finish_converted` adds what the converter holds at the end.
-int add_converted(PageWriter& page, std::string_view line, Converter& converter);
-int finish_converted(PageWriter& page, Converter& converter);
-
-// A recording as a web page: the size and title of the first input, as a
-// cast has them, and every input in turn, each starting at the speed
-// chosen in the page.
+// A recording as a web page, always through the PC's screen, which the
+// first input's SAUCE record and `size` set up (screen_setup.h): the page's
+// terminal is the screen's size, its title the first input's, as a cast
+// has it. Every input plays in turn, each from the speed chosen in the page
+// on; its speed codes set the speed from where they stand.
 class PageRecording final : public Recording {
  public:
-  PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size)
-      : page_(output), baud_(baud), loop_(loop), size_(size) {}
+  PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size, CastScreen pc)
+      : page_(output), baud_(baud), loop_(loop), size_(size), pc_(pc) {}
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
   int add(std::string_view bytes) override;
@@ -98,12 +94,16 @@ class PageRecording final : public Recording {
   int finish() override;
 
  private:
+  // What the screen writes with `write`, for the `line` bytes it held.
+  int add_text(void (PcScreen::*write)(std::string&), std::size_t line = 0);
+
   PageWriter page_;
   std::uint32_t baud_;
   bool loop_;
   std::optional<Size> size_;
-  std::optional<Converter> converter_;
-  bool begun_ = false;
+  CastScreen pc_;
+  std::optional<PcScreen> screen_;
+  std::string text_;
 };
 
 // Text from outside, for the page: as the text of an element (&, <, >

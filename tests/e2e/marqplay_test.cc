@@ -462,8 +462,9 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
 
 // A web page of MARQUIL's recordings of the bundled sample, in each mode
 // and at the delays of the README's example and of scripts/play.sh: one
-// file under a megabyte that carries exactly the stream iconv makes of the
-// recording.
+// file under a megabyte that carries exactly the stream marqplay plays
+// through the PC's screen, up to the farewell, which a page has no use
+// for.
 TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
   std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
@@ -479,7 +480,11 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
     const std::string page = dir.read("demo.html");
     EXPECT_LT(page.size(), 1'000'000u);
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
-    EXPECT_TRUE(page_stream(page) == iconv("demo.ans"));
+    RunResult played = play({"--screen=pc", "demo.ans"});
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::string stream = page_stream(page);
+    EXPECT_TRUE(played.out.starts_with(stream));
+    EXPECT_TRUE(played.out.substr(stream.size()).starts_with("\x1b[?7h")) << played.out.substr(stream.size());
     EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
   }
 }

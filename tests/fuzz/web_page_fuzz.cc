@@ -16,6 +16,7 @@
 #include "player/base64.h"
 #include "player/convert.h"
 #include "player/web_page.h"
+#include "support/page_feed.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ std::string page_for(const std::optional<std::string>& title, std::string_view l
   check(page.begin(header) == 0);
   for (std::size_t i = 0; i < line.size(); i += piece) {
     if (i % (3 * piece) == piece) page.set_speed(static_cast<std::uint32_t>(i));
-    check(add_converted(page, line.substr(i, piece), converter) == 0);
+    check(marquil::test::add_converted(page, line.substr(i, piece), converter) == 0);
   }
-  check(finish_converted(page, converter) == 0);
+  check(marquil::test::finish_converted(page, converter) == 0);
   check(page.finish() == 0);
   return out.bytes;
 }

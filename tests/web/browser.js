@@ -1,6 +1,7 @@
 // The browser tests' helpers: Debian's chromium, headless, with a fresh
-// profile in a temporary folder of the test's own; pages made by the page
-// tool and opened from file://; libvterm's screen for the same stream.
+// profile in a temporary folder of the test's own; pages made by marqplay
+// and opened from file://; libvterm's screen for the same stream, from the
+// page tool.
 'use strict';
 
 const {execFileSync} = require('node:child_process');
@@ -39,13 +40,6 @@ async function launch(dir) {
   // Chromium's sandbox does not run as root (CI runs the tests as root).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromium(), headless: true, args, userDataDir: path.join(dir, 'profile')});
-}
-
-// Makes a page with the page tool: `options` are its words after IN.
-function makePage(dir, name, input, options = []) {
-  const out = path.join(dir, name + '.html');
-  execFileSync(PAGE_TOOL, ['page', out, input, ...options]);
-  return out;
 }
 
 // Makes a page with marqplay --html: `args` are its words after it.
@@ -145,14 +139,20 @@ async function xtermCells(page) {
   });
 }
 
-// A cell as it shows: the foreground of a blank cell with no underline
-// and no inverse shows nowhere. (libvterm gives the cells that erasing and
-// deleting bring in the pen's foreground, xterm.js the default one.)
+// A cell as it shows in the PC's colours: the default ones are light grey
+// on black, and bold makes a dull foreground bright (the page draws no
+// bold font). The foreground of a blank cell with no underline and no
+// inverse shows nowhere, blinking or not. (libvterm gives the cells that
+// erasing and deleting bring in the pen's foreground and blink, xterm.js
+// only its background.)
 function shown(cell) {
   if (!cell) return cell;
-  const [text, fg, bg, bold, underline, blink, inverse] = cell;
-  if (text === ' ' && !underline && !inverse) return [text, null, bg, false, false, false, false];
-  return cell;
+  let [text, fg, bg, bold, underline, blink, inverse] = cell;
+  if (fg === 'default') fg = 7;
+  if (bg === 'default') bg = 0;
+  if (bold && typeof fg === 'number' && fg < 8) fg += 8;
+  if (text === ' ' && !underline && !inverse) [fg, blink] = [null, false];
+  return [text, fg, bg, false, underline, blink, inverse];
 }
 
 // The differences between two screens, at most `most` of them, for a
@@ -171,6 +171,6 @@ function screenDifferences(actual, expected, most = 10) {
 }
 
 module.exports = {
-  tempDir, launch, makePage, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, xtermCells,
+  tempDir, launch, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, xtermCells,
   screenDifferences,
 };

@@ -1,18 +1,16 @@
-// The browser tests' helper: makes a web page from a file with the page
-// writer, and shows what libvterm makes of the same stream, for the page's
-// terminal to be compared with.
+// The browser tests' helper: what libvterm makes of a stream, for the web
+// page's terminal to be compared with, and the bytes the terminal gets,
+// made apart from the page writer.
 //
-//   page_tool page OUT.html IN [--title=T] [--baud=N] [--loop] [--size=CxR]
-//                              [--encoding=cp437|utf8] [--speed=AT:BAUD]...
-//                              [--terminal=FILE]
-//       --speed: from byte AT of IN on, the line runs at BAUD ("page": at
-//       the page's chosen speed). --terminal: the bytes the terminal gets.
-//   page_tool cells IN [--size=CxR] [--encoding=...]
+//   page_tool cells IN [--size=CxR] [--encoding=cp437|utf8] [--screen=pc]
 //       libvterm's screen after the stream, as JSON: the cursor and every
 //       row, each cell [text, foreground, background, bold, underline,
-//       blink, inverse], a colour "default", an index or "#rrggbb".
-//   page_tool terminal IN [--encoding=...]
-//       the bytes the terminal gets, on standard output.
+//       blink, inverse], a colour "default", an index or "#rrggbb". With
+//       --screen=pc, through the PC's screen at that size, in the encoding
+//       given or the one auto chooses for a recording.
+//   page_tool terminal IN [OPTION]...
+//       the bytes the terminal gets, with the same options, on standard
+//       output.
 #include <vterm.h>
 
 #include <cstdio>
@@ -27,31 +25,19 @@
 
 #include "player/cast.h"
 #include "player/convert.h"
+#include "player/encoding.h"
 #include "player/options.h"
-#include "player/web_page.h"
+#include "player/pc_screen.h"
+#include "player/screen_setup.h"
 #include "runtime/cp437.h"
 
 namespace {
 
 using namespace marquil;
 
-class FileOutput final : public rt::ByteOutput {
- public:
-  explicit FileOutput(const std::string& name) : file_(name, std::ios::binary) {}
-  int write(std::string_view bytes) override {
-    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file_ ? 0 : EIO;
-  }
-
- private:
-  std::ofstream file_;
-};
-
 struct Args {
   std::vector<std::string> words;
   std::map<std::string, std::string> options;
-  std::vector<std::pair<std::uint64_t, std::optional<std::uint32_t>>> speeds;
-  bool loop = false;
 };
 
 [[noreturn]] void fail(const std::string& why) {
@@ -63,16 +49,7 @@ Args parse(int argc, char** argv) {
   Args a;
   for (int i = 1; i < argc; ++i) {
     std::string w = argv[i];
-    if (w == "--loop") {
-      a.loop = true;
-    } else if (w.rfind("--speed=", 0) == 0) {
-      std::string v = w.substr(8);
-      std::size_t colon = v.find(':');
-      if (colon == std::string::npos) fail("--speed=AT:BAUD");
-      std::optional<std::uint32_t> baud;
-      if (v.substr(colon + 1) != "page") baud = static_cast<std::uint32_t>(std::stoul(v.substr(colon + 1)));
-      a.speeds.emplace_back(std::stoull(v.substr(0, colon)), baud);
-    } else if (w.rfind("--", 0) == 0 && w.find('=') != std::string::npos) {
+    if (w.rfind("--", 0) == 0 && w.find('=') != std::string::npos) {
       a.options[w.substr(2, w.find('=') - 2)] = w.substr(w.find('=') + 1);
     } else {
       a.words.push_back(w);
@@ -89,9 +66,10 @@ std::string read_file(const std::string& name) {
   return s.str();
 }
 
-player::Encoding encoding_of(const Args& a) {
+player::Encoding encoding_of(const Args& a, player::Encoding otherwise = player::Encoding::cp437) {
   auto e = a.options.find("encoding");
-  if (e == a.options.end() || e->second == "cp437") return player::Encoding::cp437;
+  if (e == a.options.end()) return otherwise;
+  if (e->second == "cp437") return player::Encoding::cp437;
   if (e->second == "utf8") return player::Encoding::utf8;
   fail("--encoding=cp437|utf8");
 }
@@ -104,6 +82,30 @@ player::Size size_of(const Args& a) {
   return *size;
 }
 
+// What the terminal gets for the whole stream through the PC's screen, at
+// its size, in the encoding given or the one auto chooses for a recording:
+// as the page has it, but in one go and without the page writer.
+std::string through_screen(const std::string& line, player::Size size, player::Encoding encoding) {
+  player::EncodingScan scan;
+  scan.feed(line);
+  scan.finish();
+  player::ScreenSettings settings;
+  settings.columns = settings.view_columns = size.columns;
+  settings.rows = settings.view_rows = size.rows;
+  settings.text = player::screen_text(player::choose_encoding(encoding, true, scan), true);
+  player::PcScreen screen(settings);
+  std::string out;
+  screen.open(out);
+  for (std::string_view rest = line; !rest.empty();) rest.remove_prefix(screen.convert(rest, out).used);
+  screen.end_file(out);
+  screen.settle(out);
+  return out;
+}
+
+// What the terminal gets for the whole stream, through the PC's screen with
+// --screen=pc.
+std::string terminal_bytes(const Args& a, const std::string& line);
+
 // What the terminal gets for the whole stream.
 std::string converted(const std::string& line, player::Encoding encoding) {
   player::Converter converter(encoding, true);
@@ -114,36 +116,9 @@ std::string converted(const std::string& line, player::Encoding encoding) {
   return out;
 }
 
-int make_page(const Args& a) {
-  if (a.words.size() != 3) fail("page OUT.html IN");
-  const std::string line = read_file(a.words[2]);
-  player::PageHeader header;
-  header.width = size_of(a).columns;
-  header.height = size_of(a).rows;
-  header.loop = a.loop;
-  if (auto b = a.options.find("baud"); b != a.options.end()) header.baud = std::stoul(b->second);
-  if (auto t = a.options.find("title"); t != a.options.end()) header.title = t->second;
-
-  FileOutput out(a.words[1]);
-  player::PageWriter page(out);
-  player::Converter converter(encoding_of(a), true);
-  int e = page.begin(header);
-  std::uint64_t at = 0;
-  for (const auto& [from, baud] : a.speeds) {
-    if (from < at || from > line.size()) fail("--speed out of order or past the end");
-    if (e == 0) e = player::add_converted(page, std::string_view(line).substr(at, from - at), converter);
-    page.set_speed(baud);
-    at = from;
-  }
-  if (e == 0) e = player::add_converted(page, std::string_view(line).substr(at), converter);
-  if (e == 0) e = player::finish_converted(page, converter);
-  if (e == 0) e = page.finish();
-  if (e != 0) fail("cannot write " + a.words[1]);
-  if (auto t = a.options.find("terminal"); t != a.options.end()) {
-    FileOutput terminal(t->second);
-    if (terminal.write(converted(line, encoding_of(a))) != 0) fail("cannot write " + t->second);
-  }
-  return 0;
+std::string terminal_bytes(const Args& a, const std::string& line) {
+  if (a.options.count("screen")) return through_screen(line, size_of(a), encoding_of(a, player::Encoding::automatic));
+  return converted(line, encoding_of(a));
 }
 
 std::string colour(const VTermColor& c) {
@@ -158,7 +133,7 @@ int show_cells(const Args& a) {
   if (a.words.size() != 2) fail("cells IN");
   const player::Size size = size_of(a);
   const int rows = static_cast<int>(size.rows), cols = static_cast<int>(size.columns);
-  const std::string stream = converted(read_file(a.words[1]), encoding_of(a));
+  const std::string stream = terminal_bytes(a, read_file(a.words[1]));
   VTerm* vt = vterm_new(rows, cols);
   vterm_set_utf8(vt, 1);
   VTermScreen* screen = vterm_obtain_screen(vt);
@@ -198,11 +173,10 @@ int show_cells(const Args& a) {
 
 int main(int argc, char** argv) {
   Args a = parse(argc, argv);
-  if (!a.words.empty() && a.words[0] == "page") return make_page(a);
   if (!a.words.empty() && a.words[0] == "cells") return show_cells(a);
   if (a.words.size() == 2 && a.words[0] == "terminal") {
-    std::cout << converted(read_file(a.words[1]), encoding_of(a));
+    std::cout << terminal_bytes(a, read_file(a.words[1]));
     return std::cout ? 0 : 1;
   }
-  fail("page OUT.html IN [OPTION]... | cells IN [OPTION]... | terminal IN [OPTION]...");
+  fail("cells IN [OPTION]... | terminal IN [OPTION]...");
 }

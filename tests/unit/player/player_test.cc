@@ -150,22 +150,25 @@ TEST(Player, ARecordingNeverWritesOverAnInput) {
   }
 }
 
-// A web page of two inputs, one of them a pipe: the title and size of the
-// first, the speed given (38400 baud for none or 0) and the loop switch in
-// its settings, and the stream of both, each from the speed chosen in the
-// page.
-TEST(Player, AWebPagePlaysEveryInputInTurn) {
+// A web page of two inputs, one of them a pipe: the title of the first,
+// the PC screen's size (the SAUCE record's width, --size's rows), the
+// speed given (38400 baud for none or 0) and the loop switch in its
+// settings; the stream of both through the PC's screen, after its set-up;
+// and a speed code that sets the speed from the byte after it.
+TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
   struct Case {
     std::vector<std::string> words;
-    std::string settings;
+    std::string settings, rows;
   } cases[] = {
-      {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)"},
-      {{"-b", "0", "-s", "132x50"}, R"({"title": "Alpha", "columns": 132, "rows": 50, "baud": 38400, "loop": false)"},
+      {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)", "25"},
+      {{"-b", "0", "-s", "132x50"},
+       R"({"title": "Alpha", "columns": 80, "rows": 50, "baud": 38400, "loop": false)",
+       "50"},
   };
   for (Case& c : cases) {
     FakeHost host;
     host.files["a.ans"] = {with_record("A\xDB\r\n", "Alpha")};
-    host.files["-"] = {"B\xDB\r\n", false};
+    host.files["-"] = {"B\x1b[0;4*rC\r\n", false};
     c.words.insert(c.words.end(), {"--html=page.html", "-e", "cp437", "a.ans", "-"});
     EXPECT_EQ(run(host, c.words), 0);
     EXPECT_EQ(host.out, "");
@@ -174,8 +177,10 @@ TEST(Player, AWebPagePlaysEveryInputInTurn) {
     const std::string& page = host.outputs["page.html"];
     EXPECT_EQ(test::between(page, "<title>", "</title>"), "Alpha");
     EXPECT_EQ(test::page_data(page, "settings"), c.settings + ", \"theme\": " + theme + "}");
-    EXPECT_EQ(test::page_stream(page), "A" + block + "\r\nB" + block + "\r\n");
-    EXPECT_EQ(test::page_data(page, "timing"), R"({"pieces": [1, 1, 1, 3, 3, 3, 1, 3, 2, 2], "speeds": []})");
+    const std::string opening = "\x1b[?7l\x1b[1;" + c.rows + "r\x1b[0;37;40m\x1b[2J\x1b[H";
+    EXPECT_EQ(test::page_stream(page), opening + "A" + block + "\r\nBC\r\n");
+    EXPECT_EQ(test::page_data(page, "timing"), "{\"pieces\": [0, " + std::to_string(opening.size()) +
+                                                   ", 1, 1, 1, 3, 3, 3, 7, 0, 3, 3], \"speeds\": [[12, 2400]]}");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "player/base64.h"
 #include "player/web_assets.h"
 #include "player/web_page.h"
+#include "support/page_feed.h"
 #include "support/page_parts.h"
 
 namespace marquil::player {
@@ -51,9 +52,9 @@ std::string page_for(const std::string& line, Encoding encoding, const PageHeade
   Converter converter(encoding, true);
   EXPECT_EQ(page.begin(header), 0);
   for (std::size_t i = 0; i < line.size(); i += piece) {
-    EXPECT_EQ(add_converted(page, std::string_view(line).substr(i, piece), converter), 0);
+    EXPECT_EQ(test::add_converted(page, std::string_view(line).substr(i, piece), converter), 0);
   }
-  EXPECT_EQ(finish_converted(page, converter), 0);
+  EXPECT_EQ(test::finish_converted(page, converter), 0);
   EXPECT_EQ(page.finish(), 0);
   return out.all();
 }
@@ -178,7 +179,7 @@ TEST(WebPage, ItIsWrittenAsItGoesAndAFailedWriteIsReported) {
   Converter converter(Encoding::cp437, true);
   ASSERT_EQ(page.begin({}), 0);
   const std::string line(300 * 1024, '\xDB');
-  for (std::size_t i = 0; i < line.size(); i += 4096) add_converted(page, line.substr(i, 4096), converter);
+  for (std::size_t i = 0; i < line.size(); i += 4096) test::add_converted(page, line.substr(i, 4096), converter);
   // About 1.2 MB of base64 so far: it has gone out in parts of 64 KiB or
   // a little more, not held until the end.
   EXPECT_GE(out.writes.size(), 15u);
@@ -191,7 +192,7 @@ TEST(WebPage, ItIsWrittenAsItGoesAndAFailedWriteIsReported) {
   PageWriter failing(full);
   Converter again(Encoding::cp437, true);
   EXPECT_EQ(failing.begin({}), 0);  // not yet written
-  EXPECT_EQ(add_converted(failing, line, again), ENOSPC);
+  EXPECT_EQ(test::add_converted(failing, line, again), ENOSPC);
   EXPECT_EQ(failing.finish(), ENOSPC);
 }
 
