@@ -14,6 +14,7 @@ namespace marquil::player {
 namespace {
 
 constexpr std::size_t flush_at = 64 * 1024;
+
 constexpr std::size_t max_stretch = 64 * 1024;
 
 constexpr std::uint64_t micros_per_second = 1'000'000;
@@ -163,6 +164,20 @@ int CastRecording::finish() {
   return writer_.finish();
 }
 
+void append_pc_theme(std::string& out) {
+  auto colour = [](std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
+    return std::string(text);
+  };
+  out += "{\"fg\": \"" + colour(vga_colours[7]) + "\", \"bg\": \"" + colour(vga_colours[0]) + "\", \"palette\": \"";
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i > 0) out += ':';
+    out += colour(vga_colours[i]);
+  }
+  out += "\"}";
+}
+
 // The size is counted first, so that the string is written in place: eight
 // bytes at a time, each byte to escape through the table, the bytes between
 // them whole.
@@ -227,6 +242,8 @@ int CastWriter::header(const CastHeader& h) {
     buffer_ += ", \"title\": ";
     append_json_string(*h.title, buffer_);
   }
+  buffer_ += ", \"theme\": ";
+  append_pc_theme(buffer_);
   buffer_ += "}\n";
   return flush_if_full();
 }

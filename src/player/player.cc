@@ -18,6 +18,7 @@
 #include "player/recording.h"
 #include "player/sauce_listing.h"
 #include "player/screen_setup.h"
+#include "player/web_page.h"
 #include "runtime/safe_text.h"
 
 namespace marquil::player {
@@ -340,6 +341,16 @@ int run_player(const Options& options, rt::Host& host) {
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
     CastRecording cast(file, baud, options.size, screen);
     return run.record(cast, *options.cast);
+  }
+  if (options.html) {
+    // The page starts at the speed given, else at 38400 baud, as the cast's
+    // times; the viewer can choose another in the page.
+    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
+    LateOutput file(host, *options.html);
+    // Always through the PC's screen: the page's terminal is of today.
+    PageRecording page(file, baud, options.loop, options.size,
+                       CastScreen{options.colors.value_or(Palette::terminal), options.ice});
+    return run.record(page, *options.html);
   }
   return run.play();
 }

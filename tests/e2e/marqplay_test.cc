@@ -10,6 +10,8 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "support/child.h"
 #include "support/device_nodes.h"
+#include "support/page_parts.h"
 #include "support/pc_grid.h"
 #include "support/sauce_file.h"
 #include "support/vt_screen.h"
@@ -103,6 +106,11 @@ std::size_t code_points(const std::string& utf8) {
   for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
+
+// Every cast header ends with the PC's colours, for asciinema's player.
+const std::string theme = R"(, "theme": {"fg": "#aaaaaa", "bg": "#000000", "palette": )"
+                          R"("#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:)"
+                          R"(#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff"}})";
 
 class Marqplay : public ::testing::Test {
  protected:
@@ -407,14 +415,14 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     std::uint32_t baud;  // what the times follow
     std::string header;
   } cases[] = {
-      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans"})"},
-      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans"})"},
+      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans")"},
+      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans")"},
       {"drop.ans",
        {"-b", "2400", "-s", "100x30"},
        2400,
-       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans"})"},
-      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\"}"},
-      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans"})"},
+       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans")"},
+      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\""},
+      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -426,7 +434,7 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     EXPECT_TRUE(asciinema_cat("rec.cast") == stream);
 
     Cast cast = read_cast(dir.read("rec.cast"));
-    EXPECT_EQ(cast.header, c.header);
+    EXPECT_EQ(cast.header, c.header + theme);
     // The line bytes of an event: a code point each in code page 437, the
     // bytes themselves in UTF-8.
     auto line_bytes = [&](const std::string& text) { return c.file == "utf8.ans" ? text.size() : code_points(text); };
@@ -446,15 +454,46 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  RunResult r = play({"-c", "link.ans", "other.ans", "art.ans"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
-  EXPECT_EQ(dir.read("art.ans"), art);
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+    RunResult r = play({mode, "other.ans", "art.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
+    EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A web page of MARQUIL's recordings of the bundled sample, in each mode
+// and at the delays of the README's example and of scripts/play.sh: one
+// file under a megabyte that carries exactly the stream marqplay plays
+// through the PC's screen, up to the farewell, which a page has no use
+// for.
+TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
+  std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"360", "/F"}}) {
+    SCOPED_TRACE(options.back());
+    record("demo.ans", text, options);
+    RunResult r = play({"-b", "9600", "--html=demo.html", "demo.ans"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string page = dir.read("demo.html");
+    EXPECT_LT(page.size(), 1'000'000u);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+    RunResult played = play({"--screen=pc", "demo.ans"});
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::string stream = page_stream(page);
+    EXPECT_TRUE(played.out.starts_with(stream));
+    EXPECT_TRUE(played.out.substr(stream.size()).starts_with("\x1b[?7h")) << played.out.substr(stream.size());
+    EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
+  }
 }
 
 // The rule MARQUIL keeps for a file named twice: a regular file or a named
-// pipe that is an input, by any name, is refused as the recording, and the
-// input is left as it was.
+// pipe that is an input, by any name, is refused as the recording or the
+// web page, and the input is left as it was.
 TEST_F(Marqplay, ARecordingIsRefusedWhereverItWouldLoseAnInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
@@ -476,17 +515,19 @@ TEST_F(Marqplay, ARecordingIsRefusedWhereverItWouldLoseAnInput) {
       {{dir.file("art.ans"), "sym.ans"}, false},
       {{"fifo", "fifo"}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.words[0] + " " + c.words.back());
-    std::vector<std::string> args = {"-c"};
-    args.insert(args.end(), c.words.begin(), c.words.end());
-    RunOptions o;
-    o.timeout_seconds = 20;
-    if (c.art_on_stdin) o.stdin_path = dir.file("art.ans");
-    RunResult r = play(args, o);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "marqplay: " + c.words[0] + ": input file is output file\n");
-    EXPECT_EQ(dir.read("art.ans"), art);
+  for (const std::string mode : {"--cast=", "--html="}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(mode + c.words[0] + " " + c.words.back());
+      std::vector<std::string> args = {mode + c.words[0]};
+      args.insert(args.end(), c.words.begin() + 1, c.words.end());
+      RunOptions o;
+      o.timeout_seconds = 20;
+      if (c.art_on_stdin) o.stdin_path = dir.file("art.ans");
+      RunResult r = play(args, o);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "marqplay: " + c.words[0] + ": input file is output file\n");
+      EXPECT_EQ(dir.read("art.ans"), art);
+    }
   }
   char byte;
   EXPECT_EQ(::read(fifo_fd, &byte, 1), -1) << "the FIFO got a byte";
@@ -537,15 +578,17 @@ TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
   dir.write("disk.img", image);
   LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
   if (!loop.ready()) GTEST_SKIP() << loop.refusal();
-  RunResult r = play({"-c", "other", "disk"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
-  EXPECT_EQ(dir.read("disk.img"), image);
+  for (const std::string mode : {"--cast=", "--html="}) {
+    RunResult r = play({mode + "other", "disk"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
+    EXPECT_EQ(dir.read("disk.img"), image);
+  }
 }
 
 // Where nothing can be lost, the recording is made: a null device as both,
 // one socket as standard input and output; and standard output by another
-// name is "-", appended to as the shell opened it.
+// name is "-", appended to as the shell opened it, for a web page too.
 TEST_F(Marqplay, ARecordingGoesWhereNothingIsLost) {
   dir.write("art.ans", "art\r\n");
   dir.write("log", "old\n");
@@ -555,6 +598,10 @@ TEST_F(Marqplay, ARecordingGoesWhereNothingIsLost) {
   RunResult r = play({"-c", "/dev/stdout", "art.ans"}, append);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.read("log").substr(0, 17), "old\n{\"version\": 2");
+  dir.write("log", "old\n");
+  r = play({"--html=/proc/self/fd/1", "art.ans"}, append);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.read("log").substr(0, 19), "old\n<!DOCTYPE html>");
 
   RunOptions socket;
   socket.stdout_socket = socket.stdin_socket = true;
@@ -584,7 +631,7 @@ TEST_F(Marqplay, ThroughThePcScreenAsciinemaShowsWhatThePcShowed) {
   RunResult r = play({"-b", "19200", "-c", "rec.cast", "art.ans"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   Cast cast = read_cast(dir.read("rec.cast"));
-  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art"})");
+  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art")" + theme);
 
   PcGrid pc(40, 25, true);
   pc.feed(art);
