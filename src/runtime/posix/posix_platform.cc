@@ -344,7 +344,7 @@ std::string PosixPlatform::program_path() {
 
 std::string PosixPlatform::command_line() { return command_line_; }
 
-std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
+const std::vector<std::string>& PosixPlatform::arguments() const { return arguments_; }
 
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 
