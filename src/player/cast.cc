@@ -118,25 +118,19 @@ CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauc
 int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
   converter_.emplace(encoding, true);
   if (screen_) {
-    screen_->set_text(screen_text(encoding, true));
-    screen_->set_ice(screen_ice(sauce, pc_->ice));
+    set_up_file(*screen_, sauce, encoding, true, pc_->ice);
     writer_.set_speed(baud_);
   }
   if (header_written_) return 0;
   header_written_ = true;
   CastHeader header = cast_header(name, sauce, encoding, size_);
   if (pc_) {
-    const Size screen = screen_size(sauce, size_);
-    if (!size_) header.width = screen.columns, header.height = screen.rows;
-    ScreenSettings settings;
-    settings.columns = screen.columns;
-    settings.rows = screen.rows;
+    ScreenSettings settings = screen_settings(sauce, size_, pc_->palette);
+    if (!size_) header.width = settings.columns, header.height = settings.rows;
     settings.view_columns = header.width;
     settings.view_rows = header.height;
-    settings.text = screen_text(encoding, true);
-    settings.palette = pc_->palette;
-    settings.ice = screen_ice(sauce, pc_->ice);
     screen_.emplace(settings);
+    set_up_file(*screen_, sauce, encoding, true, pc_->ice);
     std::string opening;
     screen_->open(opening);
     writer_.add_text(opening);

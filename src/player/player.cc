@@ -215,8 +215,7 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
   if (pc_) {
     if (!screen_ && start_screen(options_.files[index], art.sauce(), playback) != Outcome::played)
       return Outcome::write_failed;
-    screen_->set_text(screen_text(encoding, utf8_locale_));
-    screen_->set_ice(screen_ice(art.sauce(), options_.ice));
+    set_up_file(*screen_, art.sauce(), encoding, utf8_locale_, options_.ice);
     // Each file starts at the run's speed, whatever the last one chose.
     stream_speed_.reset();
     clock_->speed_changed();
@@ -240,15 +239,11 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 }
 
 Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
-  const Size size = screen_size(sauce, options_.size);
+  ScreenSettings settings = screen_settings(sauce, options_.size, options_.colors.value_or(Palette::terminal));
   const rt::TerminalSize terminal = host_.output_size();
-  ScreenSettings settings;
-  settings.columns = size.columns;
-  settings.rows = size.rows;
   settings.view_columns = terminal.columns;
   settings.view_rows = terminal.rows;
-  settings.palette = options_.colors.value_or(Palette::terminal);
-  const std::string smaller = smaller_terminal(size, {terminal.columns, terminal.rows});
+  const std::string smaller = smaller_terminal({settings.columns, settings.rows}, {terminal.columns, terminal.rows});
   if (!smaller.empty()) host_.hold_note(Messages::line(name, smaller));
   screen_.emplace(settings);
   std::string opening;

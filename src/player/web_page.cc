@@ -185,21 +185,17 @@ int PageRecording::add_text(void (PcScreen::*write)(std::string&), std::size_t l
 
 int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
   if (screen_) {
-    screen_->set_text(screen_text(encoding, true));
-    screen_->set_ice(screen_ice(sauce, pc_.ice));
+    set_up_file(*screen_, sauce, encoding, true, pc_.ice);
     page_.set_speed(std::nullopt);
     return 0;
   }
-  const Size size = screen_size(sauce, size_);
-  ScreenSettings settings;
-  settings.columns = settings.view_columns = size.columns;
-  settings.rows = settings.view_rows = size.rows;
-  settings.text = screen_text(encoding, true);
-  settings.palette = pc_.palette;
-  settings.ice = screen_ice(sauce, pc_.ice);
+  ScreenSettings settings = screen_settings(sauce, size_, pc_.palette);
+  settings.view_columns = settings.columns;
+  settings.view_rows = settings.rows;
   screen_.emplace(settings);
+  set_up_file(*screen_, sauce, encoding, true, pc_.ice);
   const CastHeader cast = cast_header(name, sauce, encoding, size_);
-  if (int e = page_.begin({size.columns, size.rows, baud_, loop_, cast.title})) return e;
+  if (int e = page_.begin({settings.columns, settings.rows, baud_, loop_, cast.title})) return e;
   return add_text(&PcScreen::open);
 }
 
