@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/file_key.h"
@@ -88,15 +87,9 @@ Opened<FileInput> spool_input(ByteInput& input) {
   int fd = unnamed_temporary();
   if (fd < 0) return {nullptr, errno};
   FileOutput copy(fd, false);
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    BytesRead r = input.read(buffer.data(), buffer.size());
-    int error = r.error != 0 ? r.error : copy.write({buffer.data(), r.count});
-    if (error != 0) {
-      ::close(fd);
-      return {nullptr, error};
-    }
-    if (r.count == 0) break;
+  if (int error = copy_to_end(input, copy)) {
+    ::close(fd);
+    return {nullptr, error};
   }
   if (::lseek(fd, 0, SEEK_SET) < 0) {
     int e = errno;
