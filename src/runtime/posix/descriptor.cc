@@ -28,6 +28,11 @@ unsigned fill_closed_standard_descriptors() {
   return closed;
 }
 
+int empty_file(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size == 0 || ::ftruncate(fd, 0) == 0) return 0;
+  return errno;
+}
+
 int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);

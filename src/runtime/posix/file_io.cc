@@ -118,10 +118,11 @@ Opened<FileOutput> create_output(const std::string& name) {
     return {std::make_unique<FileOutput>(1, false), 0};
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-    int e = errno;
-    ::close(fd);
-    return {nullptr, e};
+  if (::fstat(fd, &st) == 0) {
+    if (int e = empty_file(fd, st)) {
+      ::close(fd);
+      return {nullptr, e};
+    }
   }
   return {std::make_unique<FileOutput>(fd, true), 0};
 }

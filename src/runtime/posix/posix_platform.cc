@@ -152,12 +152,11 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
     return {fd, 0, !is_disk(st)};
   }
   if (key && being_read(*key)) return refuse(fd, EACCES, name);
-  // An empty file is left alone: on ext4, emptying a file, even one that is
-  // already empty, makes its close write all the new data out. Standard
-  // output is never emptied: the shell has done that, or means it to be
-  // appended to.
-  if (!how.standard && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
-    return refuse(fd, errno, name);
+  // Standard output is never emptied: the shell has done that, or means it
+  // to be appended to.
+  if (!how.standard) {
+    if (int e = empty_file(fd, st)) return refuse(fd, e, name);
+  }
   return {fd, 0, !is_disk(st)};
 }
 
