@@ -16,7 +16,10 @@ case "${1:-build}" in
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion)
     # The Windows build, its tests under Wine, and its zip.
-    packages+=(g++-mingw-w64-x86-64-posix wine zip) ;;
+    packages+=(g++-mingw-w64-x86-64-posix wine zip)
+    # A browser, and Node.js with npm to install puppeteer-core, which
+    # drives it, for the web page's tests.
+    packages+=(chromium nodejs npm) ;;
   bench) packages+=(util-linux bsdutils time pv) ;;
   package) packages+=(dpkg-dev file) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
@@ -44,6 +47,7 @@ declare -A provides=(
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
   [bash-completion]=pc:bash-completion
+  [nodejs]=node
 )
 
 # True when clang++ links a libFuzzer target, runtime and all. The program
@@ -79,7 +83,11 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  # A nodejs package from outside Debian brings its own npm, and conflicts
+  # with Debian's.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
+  missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,6 +1,8 @@
 #include "driver/command_line.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "driver/state.h"
 #include "runtime/platform.h"
@@ -13,7 +15,6 @@ namespace marquil {
 void load_command_line() {
   state.command_line.typed = rt::platform().command_line();
   state.command_line.own_path = rt::platform().program_path();
-  state.command_line.arguments = rt::platform().arguments();
 }
 
 std::string_view command_word(std::size_t n) {
@@ -53,7 +54,7 @@ std::string split_argument_message(std::size_t n, std::string_view argument) {
 }
 
 void refuse_split_arguments() {
-  const std::vector<std::string>& args = state.command_line.arguments;
+  const std::vector<std::string>& args = rt::platform().arguments();
   auto split = std::find_if(args.begin(), args.end(),
                             [](const std::string& a) { return std::any_of(a.begin(), a.end(), rt::separates_words); });
   if (split == args.end()) return;

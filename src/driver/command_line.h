@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace marquil {
 
@@ -14,8 +13,6 @@ namespace marquil {
 struct CommandLine {
   std::string typed;     // the words after the program's path
   std::string own_path;  // word 0: at most 255 bytes, or empty
-  // The arguments one by one, where the system gives them so.
-  std::vector<std::string> arguments;
 };
 
 // Takes the command line and the program's path from the platform.

@@ -14,6 +14,7 @@ namespace marquil::player {
 namespace {
 
 constexpr std::size_t flush_at = 64 * 1024;
+
 constexpr std::size_t max_stretch = 64 * 1024;
 
 constexpr std::uint64_t micros_per_second = 1'000'000;
@@ -117,25 +118,19 @@ CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauc
 int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) {
   converter_.emplace(encoding, true);
   if (screen_) {
-    screen_->set_text(screen_text(encoding, true));
-    screen_->set_ice(screen_ice(sauce, pc_->ice));
+    set_up_file(*screen_, sauce, encoding, true, pc_->ice);
     writer_.set_speed(baud_);
   }
   if (header_written_) return 0;
   header_written_ = true;
   CastHeader header = cast_header(name, sauce, encoding, size_);
   if (pc_) {
-    const Size screen = screen_size(sauce, size_);
-    if (!size_) header.width = screen.columns, header.height = screen.rows;
-    ScreenSettings settings;
-    settings.columns = screen.columns;
-    settings.rows = screen.rows;
+    ScreenSettings settings = screen_settings(sauce, size_, pc_->palette);
+    if (!size_) header.width = settings.columns, header.height = settings.rows;
     settings.view_columns = header.width;
     settings.view_rows = header.height;
-    settings.text = screen_text(encoding, true);
-    settings.palette = pc_->palette;
-    settings.ice = screen_ice(sauce, pc_->ice);
     screen_.emplace(settings);
+    set_up_file(*screen_, sauce, encoding, true, pc_->ice);
     std::string opening;
     screen_->open(opening);
     writer_.add_text(opening);
@@ -161,6 +156,20 @@ int CastRecording::finish() {
   screen_->close(farewell);
   writer_.add_text(farewell);
   return writer_.finish();
+}
+
+void append_pc_theme(std::string& out) {
+  auto colour = [](std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
+    return std::string(text);
+  };
+  out += "{\"fg\": \"" + colour(vga_colours[7]) + "\", \"bg\": \"" + colour(vga_colours[0]) + "\", \"palette\": \"";
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i > 0) out += ':';
+    out += colour(vga_colours[i]);
+  }
+  out += "\"}";
 }
 
 // The size is counted first, so that the string is written in place: eight
@@ -227,6 +236,8 @@ int CastWriter::header(const CastHeader& h) {
     buffer_ += ", \"title\": ";
     append_json_string(*h.title, buffer_);
   }
+  buffer_ += ", \"theme\": ";
+  append_pc_theme(buffer_);
   buffer_ += "}\n";
   return flush_if_full();
 }

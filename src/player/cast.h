@@ -1,10 +1,10 @@
-// An asciicast version 2 recording of a stream: a header line, then one
-// output event for each stretch of the stream of at most 1/60 s of line
-// time, timed by the line's speed as if the stream were played on it. A
-// character is never split between two events: the bytes of one cut off
-// at the end of a stretch begin the next, which starts at their time. (At
-// a speed where one character takes longer than 1/60 s, it is an event of
-// its own.)
+// An asciicast version 2 recording of a stream: a header line, with the
+// PC's colours as the theme a player is to use, then one output event for
+// each stretch of the stream of at most 1/60 s of line time, timed by the
+// line's speed as if the stream were played on it. A character is never
+// split between two events: the bytes of one cut off at the end of a
+// stretch begin the next, which starts at their time. (At a speed where
+// one character takes longer than 1/60 s, it is an event of its own.)
 #pragma once
 
 #include <cstddef>
@@ -128,6 +128,11 @@ class CastRecording final : public Recording {
   std::optional<PcScreen> screen_;
   bool header_written_ = false;
 };
+
+// Appends the PC's colours as a terminal's theme, in the form of an
+// asciicast header's "theme": light grey on black, and the palette of the
+// 16 colours as "#rrggbb" joined by ':'.
+void append_pc_theme(std::string& out);
 
 // Appends `utf8` as a JSON string, quotes included: '"' and '\' escaped,
 // and every control byte as \u00XX.

@@ -3,23 +3,30 @@
 #include <string>
 
 #include "player/failure.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
-void Messages::say(std::string_view text) {
-  std::string line = "marqplay: ";
-  line += text;
-  line += '\n';
-  err_.write(line);
-}
+namespace {
 
-std::string Messages::line(std::string_view name, std::string_view text) {
+// A name or a word from outside (a file's, an option's) may hold bytes
+// that drive the terminal the message is shown on: they show as \xNN.
+std::string line_of(std::string_view text) {
   std::string line = "marqplay: ";
-  line += name;
-  line += ": ";
-  line += text;
+  line += rt::escape_controls(text);
   line += '\n';
   return line;
+}
+
+}  // namespace
+
+void Messages::say(std::string_view text) { err_.write(line_of(text)); }
+
+std::string Messages::line(std::string_view name, std::string_view text) {
+  std::string words(name);
+  words += ": ";
+  words += text;
+  return line_of(words);
 }
 
 void Messages::about(std::string_view name, std::string_view text) { err_.write(line(name, text)); }

@@ -1,6 +1,9 @@
 // marqplay's messages to standard error, each one line: "marqplay: " and
 // its text, with the name of the file it is about first where there is
-// one. Every message the program writes is built here.
+// one. Every message the program writes is built here, and shows the
+// control bytes of a name or a word in it as \xNN (runtime/safe_text.h),
+// so that no name can move the cursor, change colours or retitle the
+// window; a UTF-8 name shows as it is.
 #pragma once
 
 #include <string>

@@ -20,6 +20,8 @@ const char usage_text[] =
     "  -l, --loop             play again from the start until a key is pressed\n"
     "      --sauce=MODE       strip, keep or show a SAUCE record (default: strip)\n"
     "  -c, --cast=FILE        write an asciicast v2 recording instead of playing\n"
+    "      --html=FILE        write a web page that plays the files instead of\n"
+    "                           playing (with --loop, the page loops)\n"
     "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
     "                           SAUCE record's width, else 80, by 25 rows)\n"
     "      --screen=MODE      pc: show the art as the PC did, on any terminal;\n"
@@ -37,7 +39,7 @@ const char usage_text[] =
 
 namespace {
 
-enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option };
+enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option, html_option };
 
 constexpr option long_options[] = {
     {"baud", required_argument, nullptr, 'b'},
@@ -45,6 +47,7 @@ constexpr option long_options[] = {
     {"loop", no_argument, nullptr, 'l'},
     {"sauce", required_argument, nullptr, sauce_option},
     {"cast", required_argument, nullptr, 'c'},
+    {"html", required_argument, nullptr, html_option},
     {"size", required_argument, nullptr, 's'},
     {"screen", required_argument, nullptr, screen_option},
     {"ice", no_argument, nullptr, ice_option},
@@ -164,6 +167,10 @@ ParsedOptions parse_options(int argc, char** argv) {
         if (arg.empty()) return fail("empty file name for --cast");
         o.cast = std::string(arg);
         break;
+      case html_option:
+        if (arg.empty()) return fail("empty file name for --html");
+        o.html = std::string(arg);
+        break;
       case 's':
         if (!(o.size = parse_size(arg))) return fail("invalid size " + quoted(arg) + ": COLSxROWS, 1 to 65535 each");
         break;
@@ -194,6 +201,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   if (o.cast && o.sauce == SauceMode::show) return fail("--cast and --sauce=show do not go together");
   if (o.cast && o.loop) return fail("--cast and --loop do not go together");
+  if (o.cast && o.html) return fail("--cast and --html do not go together");
+  if (o.html && o.sauce == SauceMode::show) return fail("--html and --sauce=show do not go together");
   for (int i = optind; i < argc; ++i) o.files.emplace_back(argv[i]);
   if (o.files.empty()) o.files.emplace_back("-");
   return parsed;

@@ -24,6 +24,7 @@ struct Options {
   bool loop = false;
   SauceMode sauce = SauceMode::strip;
   std::optional<std::string> cast;
+  std::optional<std::string> html;
   std::optional<Size> size;
   std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
   bool ice = false;                  // iCE colours for every file, whatever its SAUCE record says

@@ -11,11 +11,26 @@ Playback::Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<b
       clock_(clock),
       key_waiting_(std::move(key_waiting)),
       follow_lines_(follow_lines),
+      resumes_seen_(clock.resumes()),
       converted_(Converter::room(ArtSource::piece_size)) {}
 
 std::size_t Playback::slice_size(std::uint32_t baud) {
   if (baud == 0) return ArtSource::piece_size;
   return std::max<std::size_t>(1, baud / 600);
+}
+
+// The shell has had the terminal in its default colours (and, after the
+// PC's screen, with autowrap on and the whole screen to scroll): what the
+// stream had set goes again, before its next part is made.
+int Playback::catch_up() {
+  if (!follow_lines_ || clock_.resumes() == resumes_seen_) return 0;
+  resumes_seen_ = clock_.resumes();
+  std::string again;
+  if (screen_)
+    screen_->resume(again);
+  else
+    again = lines_.rendition();
+  return output_.write(again);
 }
 
 template <typename Translate>
@@ -26,6 +41,7 @@ Playback::End Playback::play_through(std::string_view bytes, Translate translate
     const std::size_t slice = slice_size(clock_.baud());
     std::string_view part = bytes.substr(0, std::min({slice, bytes.size(), ArtSource::piece_size}));
     const bool before = at_line_start();
+    if ((error_ = catch_up()) != 0) return End::failed;
     const Step step = translate(part);
     bytes.remove_prefix(step.used);
     if (!step.out.empty() && (error_ = output_.write(step.out)) != 0) return End::failed;

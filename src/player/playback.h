@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "player/convert.h"
-#include "player/line_start.h"
 #include "player/pc_screen.h"
 #include "runtime/byte_io.h"
+#include "runtime/display_state.h"
 #include "runtime/line_clock.h"
 
 namespace marquil::player {
@@ -33,8 +33,10 @@ class Playback {
   enum class End { finished, key, failed };
 
   // `clock` paces the slices, at its speed. `key_waiting` is asked before
-  // each slice. With `follow_lines` the stream is followed for
-  // at_line_start().
+  // each slice. With `follow_lines` (a playback on the terminal) the
+  // stream is followed for at_line_start() and for its colours: after a
+  // stop, in which the shell has had the terminal in its default colours,
+  // the stream's are written again before its next byte.
   Playback(rt::ByteOutput& output, rt::LineClock& clock, std::function<bool()> key_waiting, bool follow_lines);
 
   // Plays the bytes; stops before a slice when a key is waiting, or at a
@@ -69,15 +71,18 @@ class Playback {
   // The loop of both: `translate` gives the Step of a part of the stream.
   template <typename Translate>
   End play_through(std::string_view bytes, Translate translate);
+  // After a stop: what the terminal needs again before the stream goes on.
+  int catch_up();
 
   rt::ByteOutput& output_;
   rt::LineClock& clock_;
   std::function<bool()> key_waiting_;
   bool follow_lines_;
-  LineStart lines_;
+  rt::DisplayState lines_;
+  unsigned resumes_seen_;
   std::function<void(bool)> line_start_changed_;
   std::function<void(std::uint32_t)> speed_code_;
-  const PcScreen* screen_ = nullptr;  // the screen played through last
+  PcScreen* screen_ = nullptr;  // the screen played through last
   std::vector<char> converted_;
   std::string screened_;
   int error_ = 0;

@@ -18,6 +18,8 @@
 #include "player/recording.h"
 #include "player/sauce_listing.h"
 #include "player/screen_setup.h"
+#include "player/web_page.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
@@ -159,7 +161,7 @@ int Run::show() {
     }
     std::string text;
     if (!first) text += '\n';
-    if (several) text += "file: " + name + '\n';
+    if (several) text += "file: " + rt::escape_controls(name) + '\n';
     text += sauce_listing(*source->art.sauce(), glyphs);
     first = false;
     if (int w = host_.standard_output().write(text)) {
@@ -213,8 +215,7 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
   if (pc_) {
     if (!screen_ && start_screen(options_.files[index], art.sauce(), playback) != Outcome::played)
       return Outcome::write_failed;
-    screen_->set_text(screen_text(encoding, utf8_locale_));
-    screen_->set_ice(screen_ice(art.sauce(), options_.ice));
+    set_up_file(*screen_, art.sauce(), encoding, utf8_locale_, options_.ice);
     // Each file starts at the run's speed, whatever the last one chose.
     stream_speed_.reset();
     clock_->speed_changed();
@@ -238,15 +239,11 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 }
 
 Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
-  const Size size = screen_size(sauce, options_.size);
+  ScreenSettings settings = screen_settings(sauce, options_.size, options_.colors.value_or(Palette::terminal));
   const rt::TerminalSize terminal = host_.output_size();
-  ScreenSettings settings;
-  settings.columns = size.columns;
-  settings.rows = size.rows;
   settings.view_columns = terminal.columns;
   settings.view_rows = terminal.rows;
-  settings.palette = options_.colors.value_or(Palette::terminal);
-  const std::string smaller = smaller_terminal(size, {terminal.columns, terminal.rows});
+  const std::string smaller = smaller_terminal({settings.columns, settings.rows}, {terminal.columns, terminal.rows});
   if (!smaller.empty()) host_.hold_note(Messages::line(name, smaller));
   screen_.emplace(settings);
   std::string opening;
@@ -339,6 +336,16 @@ int run_player(const Options& options, rt::Host& host) {
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
     CastRecording cast(file, baud, options.size, screen);
     return run.record(cast, *options.cast);
+  }
+  if (options.html) {
+    // The page starts at the speed given, else at 38400 baud, as the cast's
+    // times; the viewer can choose another in the page.
+    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
+    LateOutput file(host, *options.html);
+    // Always through the PC's screen: the page's terminal is of today.
+    PageRecording page(file, baud, options.loop, options.size,
+                       CastScreen{options.colors.value_or(Palette::terminal), options.ice});
+    return run.record(page, *options.html);
   }
   return run.play();
 }

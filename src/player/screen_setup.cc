@@ -13,7 +13,19 @@ ScreenText screen_text(Encoding encoding, bool utf8_output) {
   return utf8_output ? ScreenText::utf8 : ScreenText::bytes;
 }
 
-bool screen_ice(const std::optional<Sauce>& sauce, bool ice) { return ice || (sauce && sauce->ice()); }
+ScreenSettings screen_settings(const std::optional<Sauce>& sauce, const std::optional<Size>& size, Palette palette) {
+  const Size s = screen_size(sauce, size);
+  ScreenSettings settings;
+  settings.columns = s.columns;
+  settings.rows = s.rows;
+  settings.palette = palette;
+  return settings;
+}
+
+void set_up_file(PcScreen& screen, const std::optional<Sauce>& sauce, Encoding encoding, bool utf8_output, bool ice) {
+  screen.set_text(screen_text(encoding, utf8_output));
+  screen.set_ice(ice || (sauce && sauce->ice()));
+}
 
 std::string smaller_terminal(Size screen, Size terminal) {
   if (terminal.columns == 0 || terminal.rows == 0) return "";

@@ -23,8 +23,12 @@ Size screen_size(const std::optional<Sauce>& sauce, const std::optional<Size>& s
 // does not.
 ScreenText screen_text(Encoding encoding, bool utf8_output);
 
-// iCE colours for a file: asked for on the command line, or by its record.
-bool screen_ice(const std::optional<Sauce>& sauce, bool ice);
+// The run's screen, as its first file sets it up: screen_size() and the
+// palette. The terminal's size is the caller's to give.
+ScreenSettings screen_settings(const std::optional<Sauce>& sauce, const std::optional<Size>& size, Palette palette);
+// Each file's own, its first included: its text, and iCE colours where the
+// command line or its record asks for them.
+void set_up_file(PcScreen& screen, const std::optional<Sauce>& sauce, Encoding encoding, bool utf8_output, bool ice);
 
 // What to say of a terminal smaller than the screen, in columns or rows:
 // "needs 80x25, the terminal is 80x24"; empty when it is large enough, or

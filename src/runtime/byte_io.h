@@ -45,6 +45,10 @@ class ByteOutput {
   virtual int write(std::string_view bytes) = 0;
 };
 
+// Copies the input to its end into the output: 0, or the failure of a read
+// or a write.
+int copy_to_end(ByteInput& input, ByteOutput& output);
+
 // What an opening gives: the stream, or the failure that explains why not.
 template <typename Stream>
 struct Opened {

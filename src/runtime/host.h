@@ -25,8 +25,8 @@ class Keyboard {
   // Reads the waiting key, so that it goes no further.
   virtual void take_key() = 0;
   // What the terminal needs written at the end, also when a signal ends
-  // the process: the reset, and a line end when the cursor is not at the
-  // start of a line.
+  // the process, and when it is stopped (Ctrl-Z): the reset, and a line end
+  // when the cursor is not at the start of a line.
   virtual void set_farewell(bool at_line_start) = 0;
   // The two texts of the farewell, for a stream that changes more than the
   // colours: the one for a cursor at the start of a line and the other.
@@ -68,11 +68,14 @@ class Host {
   // the stream returned: that file, ready to be read from its start, with a
   // size. For an input that has to be read more than once.
   virtual Opened<ByteInput> spool_input(ByteInput& input) = 0;
-  // Creates or empties a file for writing, or takes standard output for "-".
+  // Creates or empties a file for writing, or takes standard output for "-"
+  // and for any other name of the file standard output is (which is thus
+  // never emptied).
   virtual Opened<ByteOutput> create_output(const std::string& name) = 0;
-  // True when writing to `output` would write over the input `input`: the
-  // two names are the same file ("-" is standard output for the one,
-  // standard input for the other).
+  // True when writing to `output` would write over the input `input`, or
+  // feed it its own bytes: the two names are the same file, where that can
+  // lose something (not a terminal, a null device or a socket). "-" is
+  // standard output for the one, standard input for the other.
   virtual bool same_file(const std::string& output, const std::string& input) = 0;
 
   // Holds a line for standard error until the process ends, also when a
@@ -81,7 +84,7 @@ class Host {
   virtual void hold_note(const std::string& line) = 0;
 
   // Takes the terminal over for a playback, so that a key ends it; null
-  // when there is none. Ctrl-C still ends the process as an interrupt
+  // when there is none, or when standard output is not that terminal. Ctrl-C still ends the process as an interrupt
   // does (so that a shell loop stops too), with the terminal back as it
   // was. The terminal comes back when the host goes. Call once at most.
   virtual Keyboard* take_keyboard() = 0;

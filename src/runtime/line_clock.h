@@ -46,6 +46,8 @@ class LineClock {
   // the bytes from the next write on go at it, after those written before.
   void speed_changed();
   std::uint32_t baud() const { return pacer_.baud(); }
+  // How many times the process has been resumed after a stop, so far.
+  unsigned resumes() const { return clock_.resumes(); }
 
   // Call after `bytes` have been written: waits until the line would have
   // sent them.

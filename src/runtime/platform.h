@@ -84,8 +84,9 @@ class Platform {
   virtual std::string command_line() = 0;
   // The arguments after the program's path one by one, where the system
   // hands them over so (Linux does; command_line() is then they, joined
-  // with spaces). Empty where the system gives the line alone.
-  virtual std::vector<std::string> arguments() = 0;
+  // with spaces). Empty where the system gives the line alone. Kept by the
+  // platform for the whole run, so that a long command line is held once.
+  virtual const std::vector<std::string>& arguments() const = 0;
 
   // Where a code address lies in the program's image: the runtime error's
   // location.

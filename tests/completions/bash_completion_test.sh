@@ -71,17 +71,19 @@ expect 'marqplay -b 96' 9600
 expect 'marqplay --baud=1' 115200 1200 14400 19200
 expect 'marqplay -s ' 80x25 80x50
 expect 'marqplay --l' --loop
-expect 'marqplay --h' --help
+expect 'marqplay --he' --help
+expect 'marqplay --h' --help --html=
 expect 'marqplay -l d' demo.ans docs
 expect 'marqplay -c s' story.txt
 expect 'marqplay --cast=d' demo.ans docs
+expect 'marqplay --html=d' demo.ans docs
 expect 'marqplay -- -' -dash.ans
 expect 'marqplay t' 'two words.ans'
 expect 'marqplay -V ' 
 expect 'marqplay --screen=' pc raw
 expect 'marqplay --colors ' terminal vga
 expect 'marqplay --i' --ice
-expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= -s --size= --screen= --ice --colors= -h --help -V --version --
+expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= -s --size= --screen= --ice --colors= -h --help -V --version --
 
 # marquil and marq286: files, "-" and the device names, in any case, as
 # INFILE and OUTFILE; /F and /D after them; --help and --version alone.

@@ -5,6 +5,7 @@
 // file anywhere, and as an unprivileged user.
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "e2e/harness.h"
@@ -78,6 +79,42 @@ TEST_P(Devices, CharacterDeviceThatIsThereTakesTheStream) {
     EXPECT_EQ(r.out, echo({"in.txt", "NUL"}));
   }
   EXPECT_EQ(files_under(devices), std::vector<std::string>{"null"});
+}
+
+// Reading and writing one character device at once loses nothing, so no
+// such pair is refused: a null device of the test's own as NUL, as standard
+// input or output, and a zero device named by its path, which gives a run
+// with no end.
+TEST_P(Devices, OneCharacterDeviceAsBothFilesRuns) {
+  if (!make_character_device(dir.file("dev/null"), 1, 3) || !make_character_device(dir.file("dev/zero"), 1, 5))
+    GTEST_SKIP() << "no device node can be made here";
+  struct Case {
+    std::vector<std::string> words;
+    bool null_stdin, null_stdout, endless;
+  };
+  const Case cases[] = {
+      {{"NUL", "NUL"}, false, false, false},
+      {{"-", "NUL"}, true, false, false},
+      {{"-", "-"}, true, true, false},
+      {{"dev/zero", "dev/zero"}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    RunOptions o = users().front();
+    if (c.null_stdin) o.stdin_path = dir.file("dev/null");
+    if (c.null_stdout) o.stdout_path = dir.file("dev/null");
+    if (c.endless) o.timeout_seconds = 1;
+    RunResult r = run(c.words, o);
+    EXPECT_EQ(r.err, "");
+    if (c.endless) {
+      EXPECT_EQ(r.signal, SIGKILL) << "the run ended by itself";
+    } else {
+      EXPECT_EQ(r.exit_code, 0);
+    }
+    if (!c.null_stdout) {
+      EXPECT_EQ(r.out, echo(c.words));
+    }
+  }
 }
 
 // NUL on the system's null device writes none of the stream; another

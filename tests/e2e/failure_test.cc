@@ -110,26 +110,16 @@ TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
 TEST_P(Failure, BlockDeviceAsBothIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
-  RunOptions attach;
-  attach.args = {"--find", "--show", dir.file("disk.img")};
-  RunResult r = run_child("/usr/sbin/losetup", attach);
-  if (r.exit_code != 0) GTEST_SKIP() << "losetup may not attach a loop device here: " << r.err;
-  const std::string loop = r.out.substr(0, r.out.find('\n'));
-  struct Detach {
-    std::string device;
-    ~Detach() {
-      RunOptions o;
-      o.args = {"--detach", device};
-      run_child("/usr/sbin/losetup", o);
-    }
-  } detach{loop};
-  struct stat st;
-  ASSERT_EQ(::stat(loop.c_str(), &st), 0);
-  ASSERT_EQ(::mknod(dir.file("disk").c_str(), S_IFBLK | 0600, st.st_rdev), 0);
+  // Two nodes for the one device: what they share is the device they stand for.
+  LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
+  if (!loop.ready()) GTEST_SKIP() << loop.refusal();
 
-  r = run({"disk", "disk"});
-  expect_report(r, echo({"disk", "disk"}), {{"disk", "disk"}, 3, "File access denied"});
-  EXPECT_EQ(dir.read("disk.img"), image);
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"disk", "disk"}, {"disk", "other"}}) {
+    SCOPED_TRACE(words[1]);
+    RunResult r = run(words);
+    expect_report(r, echo(words), {words, 3, "File access denied"});
+    EXPECT_EQ(dir.read("disk.img"), image);
+  }
 }
 
 // Root ignores file modes, so as root these run as nobody.

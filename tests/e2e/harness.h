@@ -3,8 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/device_nodes.h"
 #include "support/expected_texts.h"
 
 namespace marquil::test {
@@ -23,14 +22,6 @@ inline std::vector<std::string> files_under(const std::string& dir) {
     if (!e.is_directory()) names.push_back(std::filesystem::relative(e.path(), dir).string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Makes a character device node, readable and writable by all, so that a
-// test has its own /dev/null (1, 3) or /dev/full (1, 7). False where nodes
-// cannot be made (that takes root).
-inline bool make_character_device(const std::string& path, unsigned major, unsigned minor) {
-  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0) return false;
-  return ::chmod(path.c_str(), 0666) == 0;
 }
 
 // Each test runs a copy of the build in bin/ of a fresh directory, which is

@@ -1,6 +1,7 @@
 // marqplay as a program: its output to files and pipes, its messages and
 // exit codes, and its recordings as the real asciinema reads them. Every
 // run is without a controlling terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +10,16 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child.h"
+#include "support/device_nodes.h"
+#include "support/page_parts.h"
 #include "support/pc_grid.h"
 #include "support/sauce_file.h"
 #include "support/vt_screen.h"
@@ -101,6 +106,11 @@ std::size_t code_points(const std::string& utf8) {
   for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
+
+// Every cast header ends with the PC's colours, for asciinema's player.
+const std::string theme = R"(, "theme": {"fg": "#aaaaaa", "bg": "#000000", "palette": )"
+                          R"("#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:)"
+                          R"(#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff"}})";
 
 class Marqplay : public ::testing::Test {
  protected:
@@ -405,14 +415,14 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     std::uint32_t baud;  // what the times follow
     std::string header;
   } cases[] = {
-      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans"})"},
-      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans"})"},
+      {"plain.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 80, "height": 25, "title": "plain.ans")"},
+      {"fancy.ans", {"-b", "0"}, 38400, R"({"version": 2, "width": 80, "height": 25, "title": "fancy.ans")"},
       {"drop.ans",
        {"-b", "2400", "-s", "100x30"},
        2400,
-       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans"})"},
-      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\"}"},
-      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans"})"},
+       R"({"version": 2, "width": 100, "height": 30, "title": "drop.ans")"},
+      {"sauce.ans", {}, 38400, "{\"version\": 2, \"width\": 132, \"height\": 40, \"title\": \"Caf\xC3\xA9\""},
+      {"utf8.ans", {"-b", "9600"}, 9600, R"({"version": 2, "width": 40, "height": 25, "title": "utf8.ans")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -424,7 +434,7 @@ TEST_F(Marqplay, AsciinemaPlaysTheRecordingsBack) {
     EXPECT_TRUE(asciinema_cat("rec.cast") == stream);
 
     Cast cast = read_cast(dir.read("rec.cast"));
-    EXPECT_EQ(cast.header, c.header);
+    EXPECT_EQ(cast.header, c.header + theme);
     // The line bytes of an event: a code point each in code page 437, the
     // bytes themselves in UTF-8.
     auto line_bytes = [&](const std::string& text) { return c.file == "utf8.ans" ? text.size() : code_points(text); };
@@ -444,10 +454,166 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  RunResult r = play({"-c", "link.ans", "other.ans", "art.ans"});
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+    RunResult r = play({mode, "other.ans", "art.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
+    EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A web page of MARQUIL's recordings of the bundled sample, in each mode
+// and at the delays of the README's example and of scripts/play.sh: one
+// file under a megabyte that carries exactly the stream marqplay plays
+// through the PC's screen, up to the farewell, which a page has no use
+// for.
+TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
+  std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"360", "/F"}}) {
+    SCOPED_TRACE(options.back());
+    record("demo.ans", text, options);
+    RunResult r = play({"-b", "9600", "--html=demo.html", "demo.ans"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string page = dir.read("demo.html");
+    EXPECT_LT(page.size(), 1'000'000u);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+    RunResult played = play({"--screen=pc", "demo.ans"});
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::string stream = page_stream(page);
+    EXPECT_TRUE(played.out.starts_with(stream));
+    EXPECT_TRUE(played.out.substr(stream.size()).starts_with("\x1b[?7h")) << played.out.substr(stream.size());
+    EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
+  }
+}
+
+// The rule MARQUIL keeps for a file named twice: a regular file or a named
+// pipe that is an input, by any name, is refused as the recording or the
+// web page, and the input is left as it was.
+TEST_F(Marqplay, ARecordingIsRefusedWhereverItWouldLoseAnInput) {
+  const std::string art = "keep me\r\n";
+  dir.write("art.ans", art);
+  fs::create_symlink("art.ans", dir.file("sym.ans"));
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Both ends held here, so that no opening of the program's waits.
+  int fifo_fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo_fd, 0);
+  struct Case {
+    std::vector<std::string> words;  // the recording's name first
+    bool art_on_stdin;
+  };
+  const Case cases[] = {
+      {{"sym.ans", "art.ans"}, false},
+      {{"./art.ans", "art.ans"}, false},
+      {{"art.ans", "-"}, true},
+      {{"/proc/self/fd/0", "other.ans", "-"}, true},
+      {{dir.file("art.ans"), "sym.ans"}, false},
+      {{"fifo", "fifo"}, false},
+  };
+  for (const std::string mode : {"--cast=", "--html="}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(mode + c.words[0] + " " + c.words.back());
+      std::vector<std::string> args = {mode + c.words[0]};
+      args.insert(args.end(), c.words.begin() + 1, c.words.end());
+      RunOptions o;
+      o.timeout_seconds = 20;
+      if (c.art_on_stdin) o.stdin_path = dir.file("art.ans");
+      RunResult r = play(args, o);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "marqplay: " + c.words[0] + ": input file is output file\n");
+      EXPECT_EQ(dir.read("art.ans"), art);
+    }
+  }
+  char byte;
+  EXPECT_EQ(::read(fifo_fd, &byte, 1), -1) << "the FIFO got a byte";
+  ::close(fifo_fd);
+}
+
+// With standard output and error closed, the recording is the one made
+// with them open: the message about the missing file goes nowhere, rather
+// than into the recording, which takes the lowest free descriptor.
+TEST_F(Marqplay, ClosedStandardDescriptorsAreNoPlaceForARecording) {
+  dir.write("art.ans", "art\r\n");
+  RunResult r = play({"-c", "open.cast", "art.ans", "missing.ans"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
-  EXPECT_EQ(dir.read("art.ans"), art);
+  EXPECT_EQ(r.err, "marqplay: missing.ans: No such file or directory\n");
+  RunOptions closed;
+  closed.close_stdout = closed.close_stderr = true;
+  r = play({"-c", "closed.cast", "art.ans", "missing.ans"}, closed);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(dir.read("closed.cast"), dir.read("open.cast"));
+}
+
+// A name or an option word that holds bytes which drive a terminal shows
+// them as \xNN in a message, so it can neither retitle the window nor
+// change the colours; a UTF-8 name shows as it is.
+TEST_F(Marqplay, MessagesShowControlBytesSafely) {
+  const std::string title = "\x1b]0;TITLE\a\x1b[31mred";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{title}, "marqplay: \\x1B]0;TITLE\\x07\\x1B[31mred: No such file or directory\n"},
+      {{"line\r\nend"}, "marqplay: line\\x0D\\x0Aend: No such file or directory\n"},
+      {{"caf\xC3\xA9.ans"}, "marqplay: caf\xC3\xA9.ans: No such file or directory\n"},
+      {{"-b", "\x1b[2J"}, "marqplay: invalid baud rate '\\x1B[2J' (try 'marqplay --help')\n"},
+      {{"--\x1b[31m"}, "marqplay: unrecognized or ambiguous option '--\\x1B[31m' (try 'marqplay --help')\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = play(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A block device through a second node for it, over a loop device of the
+// test's own; skipped where none can be attached.
+TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
+  const std::string image(65536, 'i');
+  dir.write("disk.img", image);
+  LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
+  if (!loop.ready()) GTEST_SKIP() << loop.refusal();
+  for (const std::string mode : {"--cast=", "--html="}) {
+    RunResult r = play({mode + "other", "disk"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
+    EXPECT_EQ(dir.read("disk.img"), image);
+  }
+}
+
+// Where nothing can be lost, the recording is made: a null device as both,
+// one socket as standard input and output; and standard output by another
+// name is "-", appended to as the shell opened it, for a web page too.
+TEST_F(Marqplay, ARecordingGoesWhereNothingIsLost) {
+  dir.write("art.ans", "art\r\n");
+  dir.write("log", "old\n");
+  RunOptions append;
+  append.stdout_path = dir.file("log");
+  append.stdout_append = true;
+  RunResult r = play({"-c", "/dev/stdout", "art.ans"}, append);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.read("log").substr(0, 17), "old\n{\"version\": 2");
+  dir.write("log", "old\n");
+  r = play({"--html=/proc/self/fd/1", "art.ans"}, append);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.read("log").substr(0, 19), "old\n<!DOCTYPE html>");
+
+  RunOptions socket;
+  socket.stdout_socket = socket.stdin_socket = true;
+  socket.stdin_bytes = "art\r\n";
+  r = play({"-c", "-", "-"}, socket);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 13), "{\"version\": 2");
+
+  if (!make_character_device(dir.file("null"), 1, 3)) GTEST_SKIP() << "no device node can be made here";
+  r = play({"-c", "null", "null"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 // A recording through the PC's screen, as asciinema prints it to a
@@ -465,7 +631,7 @@ TEST_F(Marqplay, ThroughThePcScreenAsciinemaShowsWhatThePcShowed) {
   RunResult r = play({"-b", "19200", "-c", "rec.cast", "art.ans"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   Cast cast = read_cast(dir.read("rec.cast"));
-  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art"})");
+  EXPECT_EQ(cast.header, R"({"version": 2, "width": 40, "height": 25, "title": "Test art")" + theme);
 
   PcGrid pc(40, 25, true);
   pc.feed(art);

@@ -85,6 +85,55 @@ TEST_P(StandardStreams, DashAsOutfileOnARegularFileIsADiskFile) {
   EXPECT_EQ(mask_colours(out.substr(5), stream), stream.joined());
 }
 
+// Standard output named by a path is "-" in every respect: a file there is
+// appended to as the shell opened it, never emptied or written from its
+// start, and the same file as INFILE is still refused. (The "/d" of
+// /dev/stdout turns drop mode on, the "/f" of /proc/self/fd/1 fancy mode.)
+TEST_P(StandardStreams, StandardOutputByAnyNameIsDash) {
+  dir.write("story.txt", story);
+  std::filesystem::create_symlink("log", dir.file("link"));
+  struct Case {
+    std::string outfile;
+    bool fancy, drop;
+  };
+  const Case cases[] = {
+      {"-", false, false},   {"/dev/stdout", false, true}, {"/proc/self/fd/1", true, false},
+      {"log", false, false}, {"./link", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outfile);
+    dir.write("log", "old\n");
+    RunOptions o;
+    o.stdout_path = dir.file("log");
+    o.stdout_append = true;
+    RunResult r = run({"story.txt", c.outfile}, o);
+    EXPECT_EQ(r.exit_code, 0);
+    std::string log = dir.read("log");
+    ASSERT_EQ(log.substr(0, 4), "old\n");
+    const StreamModel expected = expected_run(story, c.fancy, c.drop, 0);
+    EXPECT_EQ(mask_colours(log.substr(4), expected), expected.joined());
+  }
+  for (const std::string outfile : {"/dev/stdout", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(outfile + " on INFILE");
+    RunOptions o;
+    o.stdout_path = dir.file("story.txt");
+    o.stdout_append = true;
+    RunResult r = run({"story.txt", outfile}, o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(dir.read("story.txt").substr(0, story.size()), story);
+  }
+}
+
+// A program run for a network connection has the connection as both
+// standard input and output: reading and writing it at once loses nothing.
+TEST_P(StandardStreams, OneSocketAsBoth) {
+  RunOptions o;
+  o.stdout_socket = true;
+  o.stdin_socket = true;
+  o.stdin_bytes = story;
+  expect_echo_then_stream(run({"-", "-"}, o), {"-", "-"});
+}
+
 TEST_P(StandardStreams, BothAtOnce) {
   RunOptions o;
   o.stdin_bytes = story;

@@ -9,8 +9,8 @@
 #   tests/fuzz/run.sh SOURCE_DIR [SECONDS [TARGET]]
 #
 # TARGET is sauce_encoding (the default: tests/fuzz/sauce_encoding_fuzz.cc,
-# seeded from corpus/) or pc_screen (pc_screen_fuzz.cc, from
-# corpus-pc-screen/).
+# seeded from corpus/), pc_screen (pc_screen_fuzz.cc, from
+# corpus-pc-screen/) or web_page (web_page_fuzz.cc, from corpus-web-page/).
 set -euo pipefail
 src=$1
 seconds=${2:-30}
@@ -20,6 +20,8 @@ trap 'rm -rf "$work"' EXIT
 
 corpus=$src/tests/fuzz/corpus
 [ "$target" = pc_screen ] && corpus=$src/tests/fuzz/corpus-pc-screen
+[ "$target" = web_page ] && corpus=$src/tests/fuzz/corpus-web-page
+
 cmake -S "$src" -B "$work/build" -DCMAKE_CXX_COMPILER=clang++ -DMARQUIL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   > "$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/build" --target "${target}_fuzz" -j2

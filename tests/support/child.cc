@@ -184,7 +184,9 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
     throw std::runtime_error("pipe");
   }
   if (::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  if (o.stdin_path.empty() && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const bool stdin_socket = capture_out && o.stdout_socket && o.stdin_socket;
+  const bool stdin_pipe = o.stdin_path.empty() && !stdin_socket;
+  if (stdin_pipe && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   // A child that leaves its input unread must not end the test with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
   if (squeeze || hold) {
@@ -204,7 +206,7 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   if (pid == 0) {
     ::setsid();
     if (!o.cwd.empty() && ::chdir(o.cwd.c_str()) != 0) child_fail("chdir\n");
-    int in = o.stdin_path.empty() ? in_pipe[0] : ::open(o.stdin_path.c_str(), O_RDONLY);
+    int in = stdin_socket ? out_pipe[1] : stdin_pipe ? in_pipe[0] : ::open(o.stdin_path.c_str(), O_RDONLY);
     if (in < 0) child_fail("stdin\n");
     ::dup2(in, 0);
     // The program keeps ignored what it finds ignored, so the signals the
@@ -240,16 +242,19 @@ RunResult run_child(const std::string& program, const RunOptions& o) {
   if (capture_out) ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   std::thread feed;
-  if (o.stdin_path.empty()) {
-    ::close(in_pipe[0]);
-    feed = std::thread([fd = in_pipe[1], &bytes = o.stdin_bytes] {
+  if (stdin_pipe || stdin_socket) {
+    if (stdin_pipe) ::close(in_pipe[0]);
+    feed = std::thread([fd = stdin_pipe ? in_pipe[1] : out_pipe[0], stdin_socket, &bytes = o.stdin_bytes] {
       for (std::size_t at = 0; at < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         at += static_cast<std::size_t>(n);
       }
-      ::close(fd);
+      if (stdin_socket)
+        ::shutdown(fd, SHUT_WR);
+      else
+        ::close(fd);
     });
   }
   if (squeeze) squeeze_files_between_writes(pid, out_pipe[0], o.spare_files_after_first_write);

@@ -20,6 +20,10 @@ struct RunOptions {
   std::string stdout_path;     // a file for standard output; empty: a pipe we read
   bool stdout_append = false;  // the file is appended to, as >> does, not emptied
   bool stdout_socket = false;  // a socket we read, in place of the pipe
+  // With stdout_socket: standard input is that socket too, as for a program
+  // run for a network connection. stdin_bytes are sent on it, then our side
+  // of it stops writing.
+  bool stdin_socket = false;
   bool close_stdout = false;
   bool close_stderr = false;
   int open_files_limit = -1;   // RLIMIT_NOFILE for the child; -1 leaves it

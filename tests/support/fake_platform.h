@@ -85,7 +85,7 @@ class FakePlatform final : public rt::Platform {
   rt::TimeOfDay time_of_day() override { return time; }
   std::string program_path() override { return path; }
   std::string command_line() override { return line; }
-  std::vector<std::string> arguments() override { return args; }
+  const std::vector<std::string>& arguments() const override { return args; }
   // The offset in the test program's own image, for addr2line.
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override { direct_output += bytes; }

@@ -117,10 +117,17 @@ type_fresh_line() {
   type_line "clear; $1"
 }
 
-# start_pane [ROWS [COLUMNS]]: 80 columns by 25 rows unless told otherwise.
+# `start_pane [ROWS [COLUMNS [SHELL...]]]` starts the pane with 80 columns
+# by 25 rows unless told otherwise, and that interactive shell in place of
+# dash; the pane that was there, if any, is closed.
 start_pane() {
-  tmx new-session -d -s t -x "${2:-80}" -y "${1:-25}" \
-    "exec env -i PATH='$PATH' HOME='$WORK' LANG=C.UTF-8 TERM=screen PS1='$ ' dash -i"
+  local rows=${1:-25} columns=${2:-80}
+  shift $(($# < 2 ? $# : 2))
+  local shell="${*:-dash -i}"
+  tmx kill-session -t t 2>/dev/null || true
+  rm -f "$WORK/ready"
+  tmx new-session -d -s t -x "$columns" -y "$rows" \
+    "exec env -i PATH='$PATH' HOME='$WORK' HISTFILE= LANG=C.UTF-8 TERM=screen PS1='$ ' $shell"
   type_line "cd '$WORK' && touch ready"
   wait_for_file "$WORK/ready" 20
   PANE_TTY=$(tmx display -p -t t '#{pane_tty}')
@@ -304,4 +311,64 @@ expect_terminal_back() {
   read_cells
   [ "$(row_text 1 1 80)" = "$(printf 'W%.0s' {1..80})" ] && [ "$(row_text 2 1 21)" = "$(printf 'W%.0s' {1..20}) " ] ||
     fail "$what: a line of 100 does not wrap after 80"
+}
+
+# The cells of the bar's row, glyphs and attributes, at the end of a run:
+# the row that shows the input's last word (the line end after the
+# picture may have scrolled it up).
+bar_cells() {
+  local row c out=""
+  read_cells
+  for ((row = 1; row <= 25; row++)); do
+    [[ $(row_text "$row" 1 80) == *THE-END* ]] && break
+  done
+  for ((c = 1; c <= 80; c++)); do
+    cell "$row" "$c"
+    out+="$G$A|"
+  done
+  printf '%s' "$out"
+}
+
+# The row that holds the shell's "Stopped", up to the word's end, is in the
+# default colours.
+expect_stopped_in_default_colours() {
+  local row c line
+  read_cells
+  for ((row = 1; row <= 25; row++)); do
+    line=$(row_text "$row" 1 80)
+    [[ $line == *Stopped* ]] || continue
+    line=${line%%Stopped*}
+    for ((c = 1; c < ${#line} + 8; c++)); do
+      cell "$row" "$c"
+      [ "$A" = 39/49/0 ] || fail "$1: the shell's row $row, column $c has the colours $A"
+    done
+    return 0
+  done
+  fail "$1: no row shows Stopped"
+}
+
+# `colours_across_stop ID WHAT COMMAND`: Ctrl-Z during a picture in fancy
+# mode (a MARQUIL run with /F, or its recording played), where a step
+# writes only the new pair and the cells that the shift brings in take the
+# colours in force. The shell's lines are in the default colours while the
+# run is stopped, and after fg the run ends with the bar as an
+# uninterrupted run's. COMMAND is a line for the shell, which shows
+# THE-END in the bar at its end.
+colours_across_stop() {
+  local id=$1 what=$2 command=$3 uninterrupted
+  rm -f "$WORK/$id".* "$WORK/$id-whole".*
+  type_fresh_line "./run $id-whole $command"
+  wait_for_run "$id-whole"
+  uninterrupted=$(bar_cells)
+  release_run "$id-whole"
+  type_fresh_line "sh -c 'echo \$\$ > $id.pid; exec \"\$@\"' run $command"
+  wait_for_ticker
+  tmx send-keys -t t C-z
+  wait_for_screen Stopped
+  expect_stopped_in_default_colours "$what"
+  # Nothing more on the screen until the run is over.
+  type_line "fg; touch $id.rc; while [ ! -e $id.go ]; do sleep 0.05; done"
+  wait_for_file "$WORK/$id.rc" 60
+  expect_eq "$(bar_cells)" "$uninterrupted" "$what: the bar at the end"
+  release_run "$id"
 }

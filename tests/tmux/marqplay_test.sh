@@ -112,3 +112,30 @@ expect_eq "$RC" 0 "$what: exit status"
 expect_settings_kept m5 "$what"
 release_run m5
 echo "ok: $what"
+
+# The recording of a fancy run, stopped by Ctrl-Z and resumed: the shell's
+# lines in the default colours, and the bar at the end as an uninterrupted
+# playback's, through the PC's screen and as the stream is.
+for screen in pc raw; do
+  what="long.ans, the colours across Ctrl-Z, --screen=$screen"
+  colours_across_stop "m6$screen" "$what" "'$PLAYER' -b 19200 --screen=$screen long.ans"
+  echo "ok: $what"
+done
+
+# Played to another terminal (a second window's), the controlling
+# terminal is left alone: no change to its settings, and no key ends it.
+what="long.ans to another terminal"
+tmx new-window -d -t t:9
+OTHER_TTY=$(tmx display -p -t t:9 '#{pane_tty}')
+rm -f "$WORK"/m7.*
+type_fresh_line "./run m7 '$PLAYER' -b 2400 long.ans > $OTHER_TTY"
+wait_for_file "$WORK/m7.pid" 20
+sleep 1
+expect_eq "$(stty -F "$PANE_TTY" -g)" "$(cat "$WORK/m7.before")" "$what: the settings during the playback"
+tmx send-keys -t t C-c
+wait_for_run m7
+expect_eq "$RC" 130 "$what: exit status"
+expect_settings_kept m7 "$what"
+release_run m7
+tmx kill-window -t t:9
+echo "ok: $what"

@@ -1,14 +1,21 @@
-# Pipelines. A stream fed through standard output to another program leaves
-# the terminal to that program: less pages and quits with q, a key pressed
-# while pv plays the stream does not end the run, and the terminal's settings
-# after the pipeline are the ones before it. With only the echo piped, the
-# keyboard is the program's as always. And where another program changes
-# the settings during a run, the run's end leaves them as it set them.
+# Pipelines. With standard output a pipe, the program that reads it may
+# want the terminal: the terminal is left to it whatever OUTFILE is. less
+# pages and quits with q, a key pressed while pv plays the stream does not
+# end the run, nor one pressed while the picture goes to CON with only the
+# echo piped, and the terminal's settings after the pipeline are the ones
+# before it, under dash and under bash, even where less starts while the
+# run is under way, for MARQUIL and for marqplay. And where another program changes the settings during
+# a run, the run's end leaves them as it set them.
 source "$(dirname "$0")/lib.sh"
 
 # Streams of 71 KiB and 80 KiB at a delay of 100: more than a pipe holds.
 for ((i = 0; i < 32; i++)); do printf 'abcdefghijklmnopqrstuvwxyz\r\n'; done > "$WORK/pipe.txt"
 long_input > "$WORK/in.txt"
+# About 2.5 seconds on CON at the pane's 38400 baud with no delay.
+{ head -n 10 "$WORK/pipe.txt"; printf 'THE-END\r\n'; } > "$WORK/story.txt"
+mkfifo "$WORK/late.fifo"
+: > "$WORK/empty"
+(cd "$WORK" && setsid -w "$MARQUIL" story.txt story.ans 0 < empty > echo.txt)
 start_pane
 
 # The pane's first row.
@@ -92,16 +99,19 @@ SCRIPT
   end_pipeline "$id" "$what"
   expect_eq "$(cat "$WORK/$id.status")" 255 "$what: the program's exit status"
 
+  # The picture still goes to the terminal, cleared first; the key stays
+  # queued for the shell.
   n=$((n + 1))
   id=p$n
-  what="$name in.txt CON 100 | cat, a key"
-  start_pipeline "$id" -k "'$prog' in.txt CON 100 | cat > $id.echo"
+  what="$name in.txt CON 0 | cat, a key"
+  start_pipeline "$id" -k "'$prog' in.txt CON 0 | cat > $id.echo"
   wait_for_ticker
-  expect_taken_over "$what"
+  expect_eq "$(stty -F "$PANE_TTY" -g)" "$(cat "$WORK/$id.before")" "$what: the settings during the run"
   tmx send-keys -t t q
   end_pipeline "$id" "$what" q
-  expect_not_finished "$what"
-  grep -qF "in.txt CON 100" "$WORK/$id.echo" || fail "$what: no echo in the pipe"
+  tmx capture-pane -p -t t | grep -qF THE-END || fail "$what: the run did not go on to the end of its input"
+  ! tmx capture-pane -p -t t | grep -qF "stty -g" || fail "$what: the screen was not cleared"
+  grep -qF "in.txt CON 0" "$WORK/$id.echo" || fail "$what: no echo in the pipe"
 
   # Another program sets the terminal its own way during the run: the end
   # of the run leaves that alone instead of putting back what was there
@@ -121,4 +131,42 @@ SCRIPT
   type_line "stty $(cat "$WORK/$id.before"); touch $id.reset"
   wait_for_file "$WORK/$id.reset" 20
   echo "ok: $name"
+done
+
+# less starts while the run is under way and quits once it is over: the
+# order in which a run that took the terminal over would hand less its
+# settings to save, and less would put them back at its end. The picture
+# goes to CON; the stream to a file, from an input whose writer comes late;
+# and marqplay plays the recording.
+#
+# `pipe_to_less ID WHAT COMMAND`: the command's output to a less that
+# starts half a second after it, and quits once the command is over.
+pipe_to_less() {
+  start_pipeline "$1" "{ $3; touch $1.done; } | (sleep 0.5; exec less -R)"
+  # less has been running for a second or more by then; a q that came
+  # before it was ready would wait in the queue for it.
+  wait_for_file "$WORK/$1.done" 30
+  tmx send-keys -t t q
+  end_pipeline "$1" "$2"
+}
+
+for shell in "dash -i" "bash --norc --noprofile -i"; do
+  start_pane 25 80 "$shell"
+  for prog in "${PROGRAMS[@]}"; do
+    name=$(basename "$prog")
+    for outfile in CON out.ans; do
+      n=$((n + 1))
+      id=p$n
+      what="${shell%% *}: $name, $outfile with the echo piped to less -R"
+      if [ "$outfile" = CON ]; then
+        run="'$prog' story.txt CON 0"
+      else
+        run="(sleep 1.5; cat story.txt) > late.fifo & '$prog' late.fifo out.ans 0"
+      fi
+      pipe_to_less "$id" "$what" "$run"
+    done
+  done
+  n=$((n + 1))
+  pipe_to_less "p$n" "${shell%% *}: marqplay piped to less -R" "'$PLAYER' -b 38400 story.ans"
+  echo "ok: ${shell%% *}"
 done

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir "$WORK/tree"
-for part in CMakeLists.txt README.md marquil.1 marqplay.1 doc packaging sample scripts src; do
+for part in CMakeLists.txt README.md marquil.1 marqplay.1 cmake doc packaging sample scripts src third_party; do
   cp -r "$source_dir/$part" "$WORK/tree/"
 done
 start_pane

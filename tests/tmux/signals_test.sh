@@ -2,7 +2,9 @@
 # ends the process ends the run by that signal, with the terminal's settings
 # put back and the prompt on a new line in the default colours. Ctrl-Z,
 # SIGTTIN and SIGTTOU stop it with the settings put back while it is
-# stopped, and fg resumes it with its own settings in force again. A signal
+# stopped, and fg resumes it with its own settings in force again; Ctrl-Z
+# leaves the shell the default colours, and after fg the picture goes on
+# in its own. A signal
 # that comes right after the take-over's tcsetattr (raised there by the
 # LD_PRELOAD library) finds the change recorded.
 source "$(dirname "$0")/lib.sh"
@@ -85,5 +87,7 @@ for prog in "${PROGRAMS[@]}"; do
   done
   n=$((n + 1))
   stop_and_resume "g$n" "$name, SIGTSTP right after the take-over" "$(raising TSTP) '$prog' in.txt CON 100 /F" none
+  n=$((n + 1))
+  colours_across_stop "g$n" "$name, the colours across Ctrl-Z" "'$prog' in.txt CON 20 /F"
   echo "ok: $name"
 done

@@ -1,5 +1,6 @@
 // marqplay.exe under Wine beside the Linux marqplay: the same conversions,
-// listings, recordings and messages from the same files, byte for byte.
+// listings, recordings, web pages and messages from the same files, byte
+// for byte.
 #include <filesystem>
 
 #include "support/sauce_file.h"
@@ -81,6 +82,19 @@ TEST_F(MarqplayUnderWine, RecordsTheLinuxBuildsCasts) {
     expect_same(run(args), run_linux_utf8(args));
     EXPECT_TRUE(dir.read("out.cast") == dir.read("linux/out.cast"));
     EXPECT_NE(dir.read("out.cast"), "");
+  }
+}
+
+TEST_F(MarqplayUnderWine, WritesTheLinuxBuildsPages) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-b", "9600", "--html=out.html", "rec.ans"},
+      {"--loop", "--html=out.html", art, "utf8.ans"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    expect_same(run(args), run_linux_utf8(args));
+    EXPECT_TRUE(dir.read("out.html") == dir.read("linux/out.html"));
+    EXPECT_NE(dir.read("out.html"), "");
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "runtime/posix/descriptor.h"
+#include "runtime/posix/file_key.h"
 
 namespace marquil::rt {
 
@@ -87,15 +87,9 @@ Opened<FileInput> spool_input(ByteInput& input) {
   int fd = unnamed_temporary();
   if (fd < 0) return {nullptr, errno};
   FileOutput copy(fd, false);
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    BytesRead r = input.read(buffer.data(), buffer.size());
-    int error = r.error != 0 ? r.error : copy.write({buffer.data(), r.count});
-    if (error != 0) {
-      ::close(fd);
-      return {nullptr, error};
-    }
-    if (r.count == 0) break;
+  if (int error = copy_to_end(input, copy)) {
+    ::close(fd);
+    return {nullptr, error};
   }
   if (::lseek(fd, 0, SEEK_SET) < 0) {
     int e = errno;
@@ -111,30 +105,43 @@ FileOutput::~FileOutput() {
 
 int FileOutput::write(std::string_view bytes) { return write_all(fd_, bytes.data(), bytes.size()); }
 
+// Standard output by another name (/dev/stdout, say, or the file's own) is
+// "-": written through a descriptor of its own, its file would be emptied,
+// or written from its start over what the shell meant to be appended to.
+// Any other file is emptied once it is known not to be that one.
 Opened<FileOutput> create_output(const std::string& name) {
   if (name == "-") return {std::make_unique<FileOutput>(1, false), 0};
-  int fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {nullptr, errno};
+  if (same_keyed_file(fd, 1)) {
+    ::close(fd);
+    return {std::make_unique<FileOutput>(1, false), 0};
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    if (int e = empty_file(fd, st)) {
+      ::close(fd);
+      return {nullptr, e};
+    }
+  }
   return {std::make_unique<FileOutput>(fd, true), 0};
 }
 
 namespace {
 
-// The status of a named regular file ("-": the standard stream), if it is
-// one.
-std::optional<struct stat> regular_file(const std::string& name, int standard_fd) {
+// The key of a named file ("-": the standard stream), if it has one.
+std::optional<FileKey> named_file_key(const std::string& name, int standard_fd) {
+  if (name == "-") return file_key(standard_fd);
   struct stat st;
-  int r = name == "-" ? ::fstat(standard_fd, &st) : ::stat(name.c_str(), &st);
-  if (r != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st;
+  if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+  return file_key(st);
 }
 
 }  // namespace
 
 bool same_file(const std::string& output, const std::string& input) {
-  std::optional<struct stat> out = regular_file(output, 1);
-  std::optional<struct stat> in = out ? regular_file(input, 0) : std::nullopt;
-  return in && in->st_dev == out->st_dev && in->st_ino == out->st_ino;
+  std::optional<FileKey> out = named_file_key(output, 1);
+  return out && out == named_file_key(input, 0);
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }

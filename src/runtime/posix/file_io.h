@@ -57,12 +57,14 @@ class FileOutput final : public ByteOutput {
   bool owned_;
 };
 
-// Creates or empties a file for writing, or takes standard output for "-".
+// Creates or empties a file for writing, or takes standard output for "-"
+// and for any other name of the file that standard output is.
 Opened<FileOutput> create_output(const std::string& name);
 
 // True when the output named `output` is the input named `input` ("-":
-// standard output and standard input): a regular file, by its device and
-// inode, whatever its names.
+// standard output and standard input), whatever their names, where writing
+// the one would lose the other: a regular file, a named pipe, a block
+// device (see file_key.h).
 bool same_file(const std::string& output, const std::string& input);
 
 bool is_terminal(int fd);

@@ -1,6 +1,10 @@
 #include "runtime/posix/posix_host.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "runtime/held_note.h"
+#include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
 
@@ -22,8 +26,11 @@ class TerminalKeyboard final : public Keyboard {
 
   bool key_waiting() override { return terminal::key_waiting(); }
   void take_key() override { terminal::take_waiting_input(); }
+  // The same text serves a stop by Ctrl-Z.
   void set_farewell(bool at_line_start) override {
-    terminal::choose_farewell(at_line_start ? farewell_at_line_start : farewell_elsewhere);
+    const int choice = at_line_start ? farewell_at_line_start : farewell_elsewhere;
+    terminal::choose_farewell(choice);
+    terminal::choose_pause(choice);
   }
   void prepare_farewells(std::string_view at_line_start, std::string_view elsewhere) override {
     terminal::prepare_farewell(farewell_at_line_start, at_line_start);
@@ -39,6 +46,8 @@ Opened<Base> as(Opened<Stream> opened) {
 }
 
 }  // namespace
+
+PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) { fill_closed_standard_descriptors(); }
 
 PosixHost::~PosixHost() = default;
 
@@ -69,7 +78,11 @@ bool PosixHost::same_file(const std::string& output, const std::string& input) {
 
 void PosixHost::hold_note(const std::string& line) { rt::hold_note(line); }
 
+// The keyboard is the controlling terminal's, and it is taken only when
+// standard output is that terminal: output to another program (a pipe, a
+// pager) or to another terminal leaves it to whoever else may want it.
 Keyboard* PosixHost::take_keyboard() {
+  if (::tcgetsid(1) != ::getsid(0)) return nullptr;
   // Ctrl-C ends the process by SIGINT, so that a shell loop stops too.
   if (!keyboard_ && terminal::open({terminal::Interrupt::by_signal, true, at_signal_end_})) {
     keyboard_ = std::make_unique<TerminalKeyboard>();

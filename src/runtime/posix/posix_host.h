@@ -16,8 +16,11 @@ class PosixHost final : public Host {
  public:
   // `at_signal_end` is the program's own work on the way out of a signal
   // that ends the process while it has the keyboard, once the terminal is
-  // back as it was. It must be async-signal-safe.
-  explicit PosixHost(void (*at_signal_end)() = nullptr) : at_signal_end_(at_signal_end) {}
+  // back as it was. It must be async-signal-safe. Any of the three
+  // standard descriptors that is closed is filled with /dev/null first, so
+  // that no file the run opens takes its number (a recording would get the
+  // messages meant for standard error).
+  explicit PosixHost(void (*at_signal_end)() = nullptr);
   ~PosixHost() override;
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;

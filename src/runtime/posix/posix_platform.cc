@@ -38,8 +38,10 @@ bool fd_is_device(int fd) {
 constexpr int not_ready = ENODEV;
 
 // The text that puts the attributes back and starts a new line, for a
-// signal that ends a run on CON mid-picture.
+// signal that ends a run on CON mid-picture, and for a stop there.
 constexpr int clean_prompt = 1;
+// The attributes alone, for a stop where the cursor is at a line's start.
+constexpr int default_colours = 2;
 
 // Linux's null device, 1 and 3, whatever its node is called.
 bool is_null_device(const struct stat& st) {
@@ -58,11 +60,11 @@ OpenResult refuse(int fd, int error, std::string_view name) {
   return {-1, io_result_for_errno(error, Operation::open, name)};
 }
 
-// True when the descriptor is standard output's own pipe or socket.
-bool is_standard_output_stream(const struct stat& st) {
+// True when standard output is a pipe or a socket: whatever reads it is
+// another program, which may want the terminal for itself (a pager, say).
+bool standard_output_feeds_reader() {
   struct stat out;
-  return (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && ::fstat(1, &out) == 0 && out.st_dev == st.st_dev &&
-         out.st_ino == st.st_ino;
+  return ::fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
 }
 
 // Until a writer has come, a named pipe's read end reads as at its end; its
@@ -111,15 +113,8 @@ void PosixPlatform::start() {
   // A closed standard descriptor is remembered, then filled with /dev/null so
   // that no file opened later takes its number (the runtime error line and the
   // screen stream would otherwise land in it).
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0) continue;
-    standard_open_[fd] = false;
-    int n = open_retrying("/dev/null", O_RDWR);
-    if (n >= 0 && n != fd) {
-      dup2(n, fd);
-      ::close(n);
-    }
-  }
+  const unsigned closed = fill_closed_standard_descriptors();
+  for (int fd = 0; fd <= 2; ++fd) standard_open_[fd] = (closed & (1u << fd)) == 0;
   // A reader that goes away gives EPIPE, and a file that may grow no further
   // EFBIG: I/O results both, rather than the end of the process.
   signal(SIGPIPE, SIG_IGN);
@@ -128,6 +123,7 @@ void PosixPlatform::start() {
   options.at_signal_end = at_signal_end;
   terminal::open(options);
   terminal::prepare_farewell(clean_prompt, "\x1b[0m\r\n");
+  terminal::prepare_farewell(default_colours, "\x1b[0m");
   input_flag_ = terminal::input_flag();
 }
 
@@ -136,9 +132,9 @@ OpenResult PosixPlatform::open_standard(int fd, bool reading) {
   return finish_open(fd, reading ? "<stdin>" : "<stdout>", {reading, true, false});
 }
 
-bool PosixPlatform::being_read(const struct stat& st) const {
-  for (const FileId& f : reading_)
-    if (f.dev == st.st_dev && f.ino == st.st_ino) return true;
+bool PosixPlatform::being_read(const FileKey& key) const {
+  for (const Reading& r : reading_)
+    if (r.key == key) return true;
   return false;
 }
 
@@ -147,21 +143,20 @@ OpenResult PosixPlatform::finish_open(int fd, std::string_view name, Opening how
   if (::fstat(fd, &st) != 0) return refuse(fd, errno, name);
   if (how.device_name && !S_ISCHR(st.st_mode)) return refuse(fd, not_ready, name);
   if (how.reading && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, name);
-  // A terminal may be read and written at once (CON as both files); any
-  // other file written while it is read would lose the input, or feed the
-  // program its own output.
-  const bool terminal = ::isatty(fd) != 0;
+  // A file with a key, written while it is read, would lose the input or
+  // feed the program its own output; a terminal, a null device or a socket
+  // may be both files at once.
+  const std::optional<FileKey> key = file_key(st);
   if (how.reading) {
-    if (!terminal) reading_.push_back({st.st_dev, st.st_ino, fd});
+    if (key) reading_.push_back({*key, fd});
     return {fd, 0, !is_disk(st)};
   }
-  if (!terminal && being_read(st)) return refuse(fd, EACCES, name);
-  // An empty file is left alone: on ext4, emptying a file, even one that is
-  // already empty, makes its close write all the new data out. Standard
-  // output is never emptied: the shell has done that, or means it to be
-  // appended to.
-  if (!how.standard && S_ISREG(st.st_mode) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
-    return refuse(fd, errno, name);
+  if (key && being_read(*key)) return refuse(fd, EACCES, name);
+  // Standard output is never emptied: the shell has done that, or means it
+  // to be appended to.
+  if (!how.standard) {
+    if (int e = empty_file(fd, st)) return refuse(fd, e, name);
+  }
   return {fd, 0, !is_disk(st)};
 }
 
@@ -193,6 +188,15 @@ OpenResult PosixPlatform::open_path(std::string_view name, const std::optional<D
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     awaiting_writer_.push_back(fd);
   }
+  // Standard output by another name (/dev/stdout, say) is "-": written
+  // through a descriptor of its own, it would be written from its start,
+  // over what the shell meant to be appended to. So it is never emptied,
+  // is appended to as the shell opened it, and is never reserved or cut
+  // back.
+  if (!reading && !device && same_keyed_file(fd, 1)) {
+    ::close(fd);
+    return open_standard(1, false);
+  }
   return finish_open(fd, path, {reading, false, device.has_value()});
 }
 
@@ -209,11 +213,10 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
-  const bool known = ::fstat(r.handle, &st) == 0;
-  output_feeds_reader_ = known && is_standard_output_stream(st);
-  r.discards = device && device->kind == DeviceKind::null && known && is_null_device(st);
+  r.discards = device && device->kind == DeviceKind::null && ::fstat(r.handle, &st) == 0 && is_null_device(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
-  if (device && device->kind == DeviceKind::console) {
+  output_is_console_ = device && device->kind == DeviceKind::console;
+  if (output_is_console_) {
     // The locale is asked only then: no other output cares about it.
     console_.set_utf8(locale_is_utf8());
     // MARQUIL_BAUD sets a pace of the user's in place of the terminal's
@@ -223,6 +226,7 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
     hold_note(setting.note);
     note_small_terminal(r.handle, program_name_, name);
     console_.attach(r.handle, setting.speed_or([fd = r.handle] { return output_baud(fd); }));
+    console_resumes_ = terminal::resumes();
     terminal::choose_farewell(clean_prompt);
   }
   return r;
@@ -237,10 +241,25 @@ ReadResult PosixPlatform::read(int handle, char* buffer, std::size_t size) {
   }
 }
 
+// CON across a stop: the shell gets the terminal in its default colours,
+// with its prompt on a line of its own (the pause, written by the stop's
+// handler), and once resumed the stream goes on in the rendition it had
+// set, written again before its next byte.
+void PosixPlatform::carry_over_stops(int handle, std::string_view bytes) {
+  if (unsigned resumes = terminal::resumes(); resumes != console_resumes_) {
+    console_resumes_ = resumes;
+    const std::string again = console_shown_.rendition();
+    write_all(handle, again.data(), again.size());
+  }
+  console_shown_.feed(bytes);
+  terminal::choose_pause(console_shown_.at_line_start() ? default_colours : clean_prompt);
+}
+
 std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t size) {
   const bool console = console_.owns(handle);
   const std::size_t stream_bytes = size;
   if (console) {
+    carry_over_stops(handle, {data, size});
     std::string_view shown = console_.translate({data, size});
     data = shown.data();
     size = shown.size();
@@ -252,7 +271,7 @@ std::uint16_t PosixPlatform::write(int handle, const char* data, std::size_t siz
 }
 
 std::uint16_t PosixPlatform::close(int handle) {
-  std::erase_if(reading_, [&](const FileId& f) { return f.fd == handle; });
+  std::erase_if(reading_, [&](const Reading& r) { return r.fd == handle; });
   std::erase(awaiting_writer_, handle);
   if (handle <= 2) return 0;  // the standard descriptors stay open
   if (console_.owns(handle)) {
@@ -263,6 +282,7 @@ std::uint16_t PosixPlatform::close(int handle) {
     write_all(handle, end_of_console, sizeof end_of_console - 1);
     console_.detach();
     terminal::choose_farewell(0);
+    terminal::choose_pause(0);
   }
   disk_reservation::give_back(handle);
   // No retry on EINTR: on Linux the descriptor is gone either way.
@@ -288,15 +308,18 @@ OpenResult PosixPlatform::open_screen() {
   return {fd, 0, true};
 }
 
-// Here the terminal is taken over for the key test, now that OUTFILE is
-// known. A stream fed through standard output goes to another program,
-// which may want the terminal itself (a pager, say): then it is left
-// alone, uncleared, and no key ends the run.
+// Here the terminal is taken over for the key test, now that both files
+// are open. When standard output is a pipe or a socket, the program that
+// reads it may take the terminal over too, and save our settings as its
+// own to put back at its end. The terminal's settings are then left alone,
+// and no key ends the run; it is cleared only for a stream that goes to it.
 void PosixPlatform::clear_screen() {
-  if (output_feeds_reader_) return;
-  terminal::take_over();
-  input_flag_ = terminal::input_flag();
-  terminal::clear_screen();
+  const bool feeds_reader = standard_output_feeds_reader();
+  if (!feeds_reader) {
+    terminal::take_over();
+    input_flag_ = terminal::input_flag();
+  }
+  if (!feeds_reader || output_is_console_) terminal::clear_screen();
 }
 
 bool PosixPlatform::is_utf8_terminal(int handle) { return ::isatty(handle) != 0 && locale_is_utf8(); }
@@ -320,7 +343,7 @@ std::string PosixPlatform::program_path() {
 
 std::string PosixPlatform::command_line() { return command_line_; }
 
-std::vector<std::string> PosixPlatform::arguments() { return arguments_; }
+const std::vector<std::string>& PosixPlatform::arguments() const { return arguments_; }
 
 std::uintptr_t PosixPlatform::code_offset(const void* address) { return image_offset(address); }
 

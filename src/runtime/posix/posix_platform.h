@@ -12,7 +12,9 @@
 
 #include "runtime/console_device.h"
 #include "runtime/device_name.h"
+#include "runtime/display_state.h"
 #include "runtime/platform.h"
+#include "runtime/posix/file_key.h"
 #include "runtime/posix/system_line.h"
 
 namespace marquil::rt {
@@ -41,7 +43,7 @@ class PosixPlatform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
-  std::vector<std::string> arguments() override;
+  const std::vector<std::string>& arguments() const override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;
@@ -49,9 +51,8 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void exit_process(int code) override;
 
  private:
-  struct FileId {
-    dev_t dev;
-    ino_t ino;
+  struct Reading {
+    FileKey key;
     int fd;
   };
   struct Opening {
@@ -62,17 +63,20 @@ class PosixPlatform final : public Platform {
   OpenResult open_standard(int fd, bool reading);
   OpenResult open_path(std::string_view name, const std::optional<Device>& device, bool reading);
   OpenResult finish_open(int fd, std::string_view name, Opening how);
-  bool being_read(const struct stat& st) const;
+  void carry_over_stops(int handle, std::string_view bytes);
+  bool being_read(const FileKey& key) const;
 
   std::string program_name_ = "marquil";  // for its notes: argv[0] without its folder
   std::vector<std::string> arguments_;
   std::string command_line_;
   std::string device_dir_ = "/dev";
   bool standard_open_[3] = {true, true, true};
-  std::vector<FileId> reading_;            // what is open for reading, terminals aside
+  std::vector<Reading> reading_;           // what is open for reading, where writing it loses data
   std::vector<int> awaiting_writer_;       // named pipes read before their first writer
-  bool output_feeds_reader_ = false;       // OUTFILE is standard output's pipe or socket
+  bool output_is_console_ = false;         // OUTFILE is CON
   ConsoleDevice console_{system_clock()};  // CON opened for writing
+  DisplayState console_shown_;             // what CON's stream has left on the terminal
+  unsigned console_resumes_ = 0;           // the resumes seen when CON was last written
 };
 
 }  // namespace marquil::rt

@@ -35,6 +35,7 @@ volatile sig_atomic_t resume_count = 0;
 char farewells[farewell_count][farewell_size];
 std::size_t farewell_lengths[farewell_count];
 volatile sig_atomic_t farewell_choice = 0;
+volatile sig_atomic_t pause_choice = 0;
 
 // The kernel tells of input with this signal rather than SIGIO. Enabling
 // O_ASYNC on a terminal makes its foreground process group the signal's
@@ -152,10 +153,14 @@ void put_back() {
   taken = 0;
 }
 
+void write_text(int choice) {
+  if (tty >= 0 && choice > 0 && choice < farewell_count) write_all(tty, farewells[choice], farewell_lengths[choice]);
+}
+
 void write_farewell() {
   int choice = farewell_choice;
   farewell_choice = 0;
-  if (tty >= 0 && choice > 0 && choice < farewell_count) write_all(tty, farewells[choice], farewell_lengths[choice]);
+  write_text(choice);
 }
 
 // The way out of every signal that ends the process: the farewell, the
@@ -217,12 +222,13 @@ void on_stop(int sig);
 
 void install_stop(int sig) { install(sig, on_stop, SA_RESTART | SA_NODEFER); }
 
-// Ctrl-Z, or a terminal access from the background: the settings go back
-// while we are stopped. The stop itself is the signal's default action,
+// Ctrl-Z, or a terminal access from the background: the pause is written
+// and the settings go back while we are stopped. The stop itself is the signal's default action,
 // raised again (SA_NODEFER lets it act inside the handler). SIGCONT stays
 // blocked in here, so on_continue runs once this handler has returned.
 void on_stop(int sig) {
   int saved_errno = errno;
+  if (tty >= 0 && in_foreground()) write_text(pause_choice);
   put_back();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -349,6 +355,8 @@ void prepare_farewell(int choice, std::string_view text) {
 }
 
 void choose_farewell(int choice) { farewell_choice = choice; }
+
+void choose_pause(int choice) { pause_choice = choice; }
 
 void say_farewell() {
   sigset_t before;

@@ -83,8 +83,9 @@ void clear_screen();
 // The farewell: a short text written to the terminal when a signal ends the
 // process (Ctrl-C included), before the settings come back, so that the
 // shell's prompt starts clean. The program prepares up to farewell_count
-// texts and chooses one as its output goes; choice 0 is no text and is in
-// force at start.
+// texts, for the farewell and for the pause below, and chooses one of them
+// for each as its output goes; choice 0 is no text and is in force at
+// start.
 inline constexpr int farewell_count = 4;
 inline constexpr std::size_t farewell_size = 24;
 // Sets the text of choice 1 to farewell_count - 1, cut to farewell_size
@@ -96,6 +97,15 @@ void choose_farewell(int choice);
 // Writes the chosen farewell now (for an end that is not a signal's) and
 // chooses none, so that it is never written twice.
 void say_farewell();
+
+// The pause: one of the prepared texts, written to the terminal when the
+// process is stopped from the foreground (Ctrl-Z), before the settings go
+// back, so that the shell's prompt shows in the default colours on a line
+// of its own. Choice 0, no text, is in force at start. A stop from the
+// background (SIGTTIN, SIGTTOU) writes nothing: the terminal is another
+// job's then. Safe in a signal handler, and cheap enough to call on every
+// write.
+void choose_pause(int choice);
 
 // Puts the saved settings back for good (under the restore rule), on the way
 // out: nothing takes the terminal over again after it, not even a resume.

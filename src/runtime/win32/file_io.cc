@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "runtime/win32/system_console.h"
 #include "runtime/win32/wide.h"
@@ -157,19 +156,10 @@ Opened<FileInput> spool_input(ByteInput& input) {
     DeleteFileW(path);
     return {nullptr, e};
   }
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    BytesRead r = input.read(buffer.data(), buffer.size());
-    int error = r.error;
-    if (r.count > 0) {
-      unsigned long e = write_all(h, buffer.data(), r.count);
-      if (e != 0) error = errno_for_error(e);
-    }
-    if (error != 0) {
-      CloseHandle(h);
-      return {nullptr, error};
-    }
-    if (r.count == 0) break;
+  FileOutput copy(h, false);
+  if (int error = copy_to_end(input, copy)) {
+    CloseHandle(h);
+    return {nullptr, error};
   }
   LARGE_INTEGER start = {};
   if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) {

@@ -290,7 +290,7 @@ std::string Win32Platform::program_path() {
 
 std::string Win32Platform::command_line() { return command_line_; }
 
-std::vector<std::string> Win32Platform::arguments() { return arguments_; }
+const std::vector<std::string>& Win32Platform::arguments() const { return arguments_; }
 
 std::uintptr_t Win32Platform::code_offset(const void* address) { return image_offset(address); }
 

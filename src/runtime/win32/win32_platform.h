@@ -40,7 +40,7 @@ class Win32Platform final : public Platform {
   TimeOfDay time_of_day() override;
   std::string program_path() override;
   std::string command_line() override;
-  std::vector<std::string> arguments() override;
+  const std::vector<std::string>& arguments() const override;
 
   std::uintptr_t code_offset(const void* address) override;
   void write_standard_output(std::string_view bytes) override;

@@ -70,7 +70,10 @@ TEST(Cast, AHeaderThenEventsOfAtMostASixtiethOfASecond) {
   for (std::size_t i = 0; i < stream.size(); i += 7) ASSERT_EQ(cast.add(stream.substr(i, 7), glyphs), 0);
   ASSERT_EQ(cast.finish(glyphs), 0);
   EXPECT_EQ(out.bytes,
-            "{\"version\": 2, \"width\": 132, \"height\": 50, \"title\": \"A \\\"title\\\"\"}\n"
+            "{\"version\": 2, \"width\": 132, \"height\": 50, \"title\": \"A \\\"title\\\"\", \"theme\": "
+            "{\"fg\": \"#aaaaaa\", \"bg\": \"#000000\", \"palette\": "
+            "\"#000000:#aa0000:#00aa00:#aa5500:#0000aa:#aa00aa:#00aaaa:#aaaaaa:"
+            "#555555:#ff5555:#55ff55:#ffff55:#5555ff:#ff55ff:#55ffff:#ffffff\"}}\n"
             "[0.000000, \"o\", \"\\u001b[0maaaaaaaaaa\xE2\x96\x88\xE2\x96\x88\"]\n"
             "[0.016666, \"o\", \"bbbbbbbbbbbbbbbb\"]\n"
             "[0.033333, \"o\", \"bbbbbbbb\"]\n");
@@ -90,7 +93,7 @@ TEST(Cast, StretchesFollowTheSpeed) {
   cast.header({});
   cast.add(std::string(3840 + 64, 'x'), plain);
   cast.finish(plain);
-  EXPECT_EQ(out.bytes.substr(0, out.bytes.find('\n')), "{\"version\": 2, \"width\": 80, \"height\": 25}");
+  EXPECT_EQ(out.bytes.substr(0, out.bytes.find(", \"theme\"")), "{\"version\": 2, \"width\": 80, \"height\": 25");
   EXPECT_NE(out.bytes.find("\n[1.000000, \"o\", \"" + std::string(64, 'x') + "\"]\n"), std::string::npos);
 }
 

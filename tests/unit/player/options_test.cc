@@ -39,6 +39,10 @@ TEST(PlayerOptions, GoodCommandLines) {
   ASSERT_EQ(cast.error, "");
   EXPECT_EQ(cast.options.cast, "out.cast");
   EXPECT_EQ(cast.options.baud, 0u);
+  ParsedOptions html = parse({"--html", "page.html", "-l", "x.ans"});
+  ASSERT_EQ(html.error, "");
+  EXPECT_EQ(html.options.html, "page.html");
+  EXPECT_TRUE(html.options.loop);  // the page loops
   ParsedOptions screen = parse({"--screen=raw", "--ice", "--colors", "vga", "--screen", "pc"});
   ASSERT_EQ(screen.error, "");
   EXPECT_EQ(screen.options.screen, ScreenMode::pc);
@@ -79,6 +83,9 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"--cast="}, "empty file name for --cast"},
       {{"-c", "x.cast", "--sauce=show"}, "--cast and --sauce=show do not go together"},
       {{"-c", "x.cast", "-l"}, "--cast and --loop do not go together"},
+      {{"--html="}, "empty file name for --html"},
+      {{"--htm=x.html", "-c", "x.cast"}, "--cast and --html do not go together"},
+      {{"--html=x.html", "--sauce=show"}, "--html and --sauce=show do not go together"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error + " (try 'marqplay --help')") << c.words[0];
 }

@@ -178,6 +178,20 @@ TEST(Playback, TellsWhenTheCursorLeavesAndReachesALineStart) {
   EXPECT_FALSE(p.at_line_start());
 }
 
+// After a stop the colours in force go again before the stream's next
+// byte, and only then.
+TEST(Playback, AfterAStopTheColoursGoAgainFirst) {
+  Bench b;
+  Playback p = b.playback(0);
+  Converter plain(Encoding::utf8);
+  p.play("\x1b[1;34mab\x1b[47m", plain);
+  p.play("cd", plain);
+  b.line.resumed++;
+  p.play("ef", plain);
+  p.play("gh", plain);
+  EXPECT_EQ(b.out.all(), "\x1b[1;34mab\x1b[47mcd\x1b[0;1;34;47mefgh");
+}
+
 // Through the PC's screen, a speed code sets the pace from the byte after
 // it: the owner of the clock keeps the speed, and the clock asks for it.
 struct CodedBench : Bench {
@@ -258,6 +272,27 @@ TEST(Playback, ThroughTheScreenTheLineStartIsTheScreens) {
   p.play("z\n", b.screen);
   EXPECT_FALSE(p.at_line_start());
   EXPECT_EQ(changes, (std::vector<bool>{false, true, false}));
+}
+
+// Through the PC's screen, a stop takes the terminal's set-up with it (the
+// pause is the screen's farewell): it all goes again, with the cursor and
+// the colours, before the next part of the stream is made.
+TEST(Playback, AfterAStopThePcScreenIsSetUpAgainFirst) {
+  CodedBench b;
+  Playback p = b.playback(0);
+  p.play("\x1b[1;31mab", b.screen);
+  const std::size_t stopped = b.out.all().size();
+  b.line.resumed++;
+  p.play("cd", b.screen);
+  const std::string after = b.out.all().substr(stopped);
+  std::string again;
+  PcScreen copy{ScreenSettings{}};
+  std::string ignored;
+  copy.convert("\x1b[1;31mab", ignored);
+  copy.resume(again);
+  EXPECT_EQ(after.substr(0, again.size()), again);
+  EXPECT_NE(again.find("\x1b[?7l"), std::string::npos);
+  EXPECT_EQ(after.substr(again.size()), "cd");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "player/cast.h"
 #include "player/player.h"
 #include "support/fake_host.h"
+#include "support/page_parts.h"
 #include "support/player_options.h"
 #include "support/sauce_file.h"
 
@@ -21,6 +23,13 @@ using test::HostFile;
 
 const std::string block = "\xE2\x96\x88";  // U+2588, the glyph of byte 219
 const std::string new_pass = "\x1b[0m\x1b[2J\x1b[H";
+
+std::string pc_theme() {
+  std::string theme;
+  append_pc_theme(theme);
+  return theme;
+}
+const std::string theme = pc_theme();
 
 // Runs the command line `words` on the host; the exit status.
 int run(FakeHost& host, const std::vector<std::string>& words) {
@@ -63,8 +72,9 @@ TEST(Player, EachModeOverTheSameFiles) {
        "",
        "",
        {"open a.ans", "create rec.cast", "open -", "spool"},
-       "{\"version\": 2, \"width\": 80, \"height\": 25, \"title\": \"Alpha\"}\n"
-       "[0.000000, \"o\", \"A" +
+       "{\"version\": 2, \"width\": 80, \"height\": 25, \"title\": \"Alpha\", \"theme\": " + theme +
+           "}\n"
+           "[0.000000, \"o\", \"A" +
            block +
            "\\u000d\\u000a\"]\n"
            "[0.004166, \"o\", \"B\\u000d\\u000a\"]\n"},
@@ -86,20 +96,34 @@ TEST(Player, EachModeOverTheSameFiles) {
 
 // A file that cannot be opened, and one whose read fails part-way, are
 // reported; the files after them still play, or go into the recording.
+// The names in --sauce=show's listing and notes show control bytes as
+// \xNN, as every message does.
+TEST(Player, NamesInTheListingShowControlBytesSafely) {
+  FakeHost host;
+  host.files["\x1b[2Ja.ans"] = {with_record("A\r\n", "Alpha")};
+  host.files["b\a.ans"] = {"B\r\n"};
+  EXPECT_EQ(run(host, {"--sauce=show", "\x1b[2Ja.ans", "b\a.ans"}), 0);
+  EXPECT_EQ(host.out.substr(0, host.out.find('\n')), "file: \\x1B[2Ja.ans");
+  EXPECT_EQ(host.err, "marqplay: b\\x07.ans: no SAUCE record\n");
+}
+
 TEST(Player, AFileThatFailsIsReportedAndTheRestGoOn) {
-  for (bool cast : {false, true}) {
-    SCOPED_TRACE(cast ? "cast" : "play");
+  for (std::string mode : {"play", "-c", "--html=rec.html"}) {
+    SCOPED_TRACE(mode);
     FakeHost host;
     host.files["a.ans"] = {"first\r\n"};
     host.files["bad.ans"] = {std::string(300'000, 'x'), true, 20, EIO};
     host.files["c.ans"] = {"third\r\n"};
     std::vector<std::string> words = {"-e", "utf8", "a.ans", "missing.ans", "bad.ans", "c.ans"};
-    if (cast) words.insert(words.begin(), {"-c", "rec.cast"});
+    if (mode == "-c") words.insert(words.begin(), {"-c", "rec.cast"});
+    if (mode != "play" && mode != "-c") words.insert(words.begin(), mode);
     EXPECT_EQ(run(host, words), 1);
     EXPECT_EQ(host.err,
               "marqplay: missing.ans: No such file or directory\n"
               "marqplay: bad.ans: Input/output error\n");
-    const std::string& played = cast ? host.outputs["rec.cast"] : host.out;
+    const std::string played = mode == "play" ? host.out
+                               : mode == "-c" ? host.outputs["rec.cast"]
+                                              : test::page_stream(host.outputs["rec.html"]);
     const std::size_t first = played.find("first"), x = played.find('x'), third = played.find("third");
     EXPECT_TRUE(first < x && x < third && third != std::string::npos) << played.substr(0, 200);
     const std::size_t xs = std::count(played.begin(), played.end(), 'x');
@@ -109,21 +133,66 @@ TEST(Player, AFileThatFailsIsReportedAndTheRestGoOn) {
 }
 
 TEST(Player, ARecordingNeverWritesOverAnInput) {
-  FakeHost host;
-  host.files["art.ans"] = {"keep me\r\n"};
-  host.links["link.ans"] = "art.ans";
-  EXPECT_EQ(run(host, {"-c", "link.ans", "other.ans", "art.ans"}), 1);
-  EXPECT_EQ(host.err, "marqplay: link.ans: input file is output file\n");
-  EXPECT_TRUE(host.calls.empty());
+  for (std::string mode : {"--cast=", "--html="}) {
+    SCOPED_TRACE(mode);
+    FakeHost host;
+    host.files["art.ans"] = {"keep me\r\n"};
+    host.links["link.ans"] = "art.ans";
+    EXPECT_EQ(run(host, {mode + "link.ans", "other.ans", "art.ans"}), 1);
+    EXPECT_EQ(host.err, "marqplay: link.ans: input file is output file\n");
+    EXPECT_TRUE(host.calls.empty());
 
-  // An output that cannot be created ends the run at its first write.
-  FakeHost denied;
-  denied.files["art.ans"] = {"art\r\n"};
-  denied.files["more.ans"] = {"more\r\n"};
-  denied.create_error = EACCES;
-  EXPECT_EQ(run(denied, {"-c", "rec.cast", "art.ans", "more.ans"}), 1);
-  EXPECT_EQ(denied.err, "marqplay: rec.cast: Permission denied\n");
-  EXPECT_EQ(denied.calls, (std::vector<std::string>{"open art.ans", "create rec.cast"}));
+    // An output that cannot be created ends the run at its first write: a
+    // cast's at the end of each input, a page's at its end. No input that
+    // can be read: no file.
+    FakeHost denied;
+    denied.files["art.ans"] = {"art\r\n"};
+    denied.files["more.ans"] = {"more\r\n"};
+    denied.create_error = EACCES;
+    EXPECT_EQ(run(denied, {mode + "rec", "art.ans", "more.ans"}), 1);
+    EXPECT_EQ(denied.err, "marqplay: rec: Permission denied\n");
+    std::vector<std::string> calls = {"open art.ans", "create rec"};
+    if (mode == "--html=") calls.insert(calls.begin() + 1, "open more.ans");
+    EXPECT_EQ(denied.calls, calls);
+
+    FakeHost none;
+    EXPECT_EQ(run(none, {mode + "rec", "missing.ans"}), 1);
+    EXPECT_EQ(none.calls, std::vector<std::string>{"open missing.ans"});
+  }
+}
+
+// A web page of two inputs, one of them a pipe: the title of the first,
+// the PC screen's size (the SAUCE record's width, --size's rows), the
+// speed given (38400 baud for none or 0) and the loop switch in its
+// settings; the stream of both through the PC's screen, after its set-up;
+// and a speed code that sets the speed from the byte after it.
+TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string settings, rows;
+  } cases[] = {
+      {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)", "25"},
+      {{"-b", "0", "-s", "132x50"},
+       R"({"title": "Alpha", "columns": 80, "rows": 50, "baud": 38400, "loop": false)",
+       "50"},
+  };
+  for (Case& c : cases) {
+    FakeHost host;
+    host.files["a.ans"] = {with_record("A\xDB\r\n", "Alpha")};
+    host.files["-"] = {"B\x1b[0;4*rC\r\n", false};
+    c.words.insert(c.words.end(), {"--html=page.html", "-e", "cp437", "a.ans", "-"});
+    EXPECT_EQ(run(host, c.words), 0);
+    EXPECT_EQ(host.out, "");
+    EXPECT_EQ(host.err, "");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"open a.ans", "open -", "spool", "create page.html"}));
+    const std::string& page = host.outputs["page.html"];
+    EXPECT_EQ(test::between(page, "<title>", "</title>"), "Alpha");
+    EXPECT_EQ(test::page_data(page, "settings"), c.settings + ", \"theme\": " + theme + "}");
+    const std::string opening = "\x1b[?7l\x1b[1;" + c.rows + "r\x1b[0;37;40m\x1b[2J\x1b[H";
+    EXPECT_EQ(test::page_stream(page), opening + "A" + block + "\r\nBC\r\n");
+    EXPECT_EQ(test::page_data(page, "timing"), "{\"pieces\": [0, " + std::to_string(opening.size()) +
+                                                   ", 1, 1, 1, 3, 3, 3, 7, 0, 3, 3], \"speeds\": [[12, 2400]]}");
+  }
 }
 
 // Standard input, a file or not, is opened once and a named pipe is read
@@ -317,11 +386,12 @@ TEST(Player, ARecordingThroughTheScreenIsTimedByItsSpeedCodes) {
   host.files["a.ans"] = {std::string(16, 'a') + "\x1b[0;4*r" + std::string(8, 'b') + "\x1A" + test::sauce_record(f)};
   EXPECT_EQ(run(host, {"-b", "9600", "-c", "rec.cast", "a.ans"}), 0);
   EXPECT_EQ(host.outputs["rec.cast"],
-            "{\"version\": 2, \"width\": 40, \"height\": 25, \"title\": \"Codes\"}\n"
-            "[0.000000, \"o\", \"\\u001b[?7l\\u001b[1;25r\\u001b[0;37;40m\\u001b[2J\\u001b[Haaaaaaaaaaaaaaaa\"]\n"
-            "[0.023958, \"o\", \"bbbb\"]\n"
-            "[0.040624, \"o\", \"bbbb\"]\n"
-            "[0.057291, \"o\", \"\\u001b[?7h\\u001b7\\u001b[r\\u001b8\\u001b[0m\\u000d\\u000a\"]\n");
+            "{\"version\": 2, \"width\": 40, \"height\": 25, \"title\": \"Codes\", \"theme\": " + theme +
+                "}\n"
+                "[0.000000, \"o\", \"\\u001b[?7l\\u001b[1;25r\\u001b[0;37;40m\\u001b[2J\\u001b[Haaaaaaaaaaaaaaaa\"]\n"
+                "[0.023958, \"o\", \"bbbb\"]\n"
+                "[0.040624, \"o\", \"bbbb\"]\n"
+                "[0.057291, \"o\", \"\\u001b[?7h\\u001b7\\u001b[r\\u001b8\\u001b[0m\\u000d\\u000a\"]\n");
 }
 
 }  // namespace
