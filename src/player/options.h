@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "player/art_source.h"
-#include "player/cast.h"
-#include "player/encoding.h"
-#include "player/pc_pen.h"
+#include "player/record/cast.h"
+#include "player/screen/pc_pen.h"
+#include "player/source/art_source.h"
+#include "player/source/encoding.h"
 
 namespace marquil::player {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/art_source.h"
+#include "player/source/art_source.h"
 
 namespace marquil::player {
 

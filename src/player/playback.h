@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player/convert.h"
-#include "player/pc_screen.h"
+#include "player/screen/pc_screen.h"
+#include "player/source/convert.h"
 #include "runtime/byte_io.h"
 #include "runtime/display_state.h"
 #include "runtime/line_clock.h"

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "player/art_source.h"
-#include "player/cast.h"
-#include "player/convert.h"
-#include "player/encoding.h"
 #include "player/messages.h"
-#include "player/pc_screen.h"
 #include "player/playback.h"
-#include "player/recording.h"
-#include "player/sauce_listing.h"
-#include "player/screen_setup.h"
-#include "player/web_page.h"
+#include "player/record/cast.h"
+#include "player/record/recording.h"
+#include "player/record/web_page.h"
+#include "player/screen/pc_screen.h"
+#include "player/screen/screen_setup.h"
+#include "player/source/art_source.h"
+#include "player/source/convert.h"
+#include "player/source/encoding.h"
+#include "player/source/sauce_listing.h"
 #include "runtime/safe_text.h"
 
 namespace marquil::player {

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "player/encoding.h"
-#include "player/pc_screen.h"
+#include "player/screen/pc_screen.h"
+#include "player/source/encoding.h"
 #include "support/pc_grid.h"
 #include "support/vt_screen.h"
 

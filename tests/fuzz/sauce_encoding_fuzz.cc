@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "player/art_source.h"
-#include "player/convert.h"
-#include "player/encoding.h"
-#include "player/sauce.h"
-#include "player/sauce_listing.h"
+#include "player/source/art_source.h"
+#include "player/source/convert.h"
+#include "player/source/encoding.h"
+#include "player/source/sauce.h"
+#include "player/source/sauce_listing.h"
 #include "support/memory_input.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "player/base64.h"
-#include "player/convert.h"
-#include "player/web_page.h"
+#include "player/record/base64.h"
+#include "player/record/web_page.h"
+#include "player/source/convert.h"
 #include "support/page_feed.h"
 
 namespace {

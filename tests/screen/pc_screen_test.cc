@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/pc_screen.h"
+#include "player/screen/pc_screen.h"
 #include "support/fake_platform.h"
 #include "support/pc_grid.h"
 #include "support/vt_screen.h"

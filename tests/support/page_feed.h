@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "player/convert.h"
-#include "player/web_page.h"
+#include "player/record/web_page.h"
+#include "player/source/convert.h"
 
 namespace marquil::test {
 

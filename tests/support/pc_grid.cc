@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "player/utf8.h"
+#include "player/source/utf8.h"
 #include "runtime/cp437.h"
 
 namespace marquil::test {

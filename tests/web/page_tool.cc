@@ -23,12 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "player/cast.h"
-#include "player/convert.h"
-#include "player/encoding.h"
 #include "player/options.h"
-#include "player/pc_screen.h"
-#include "player/screen_setup.h"
+#include "player/record/cast.h"
+#include "player/record/json.h"
+#include "player/screen/pc_screen.h"
+#include "player/screen/screen_setup.h"
+#include "player/source/convert.h"
+#include "player/source/encoding.h"
 #include "runtime/cp437.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "player/art_source.h"
 #include "player/playback.h"
+#include "player/source/art_source.h"
 #include "support/fake_line.h"
 
 namespace marquil::player {

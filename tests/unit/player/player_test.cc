@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "player/cast.h"
 #include "player/player.h"
+#include "player/record/cast.h"
 #include "support/fake_host.h"
 #include "support/page_parts.h"
 #include "support/player_options.h"

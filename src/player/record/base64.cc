@@ -1,0 +1,48 @@
+#include "player/record/base64.h"
+
+#include <cstdint>
+
+namespace marquil::player {
+
+namespace {
+
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Three bytes as four characters; `size` of them (1 to 3) are real, the
+// rest padding.
+void append_group(const unsigned char* bytes, std::size_t size, std::string& out) {
+  std::uint32_t bits = bytes[0] << 16;
+  if (size > 1) bits |= bytes[1] << 8;
+  if (size > 2) bits |= bytes[2];
+  out += alphabet[bits >> 18];
+  out += alphabet[(bits >> 12) & 63];
+  out += size > 1 ? alphabet[(bits >> 6) & 63] : '=';
+  out += size > 2 ? alphabet[bits & 63] : '=';
+}
+
+}  // namespace
+
+void Base64Encoder::add(std::string_view bytes, std::string& out) {
+  auto next = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = next + bytes.size();
+  out.reserve(out.size() + (held_size_ + bytes.size()) / 3 * 4);
+  // First the group that the bytes held from the last piece begin.
+  while (held_size_ > 0 && next != end) {
+    if (held_size_ < 2) {
+      held_[held_size_++] = *next++;
+      continue;
+    }
+    const unsigned char group[3] = {held_[0], held_[1], *next++};
+    append_group(group, 3, out);
+    held_size_ = 0;
+  }
+  for (; end - next >= 3; next += 3) append_group(next, 3, out);
+  while (next != end) held_[held_size_++] = *next++;
+}
+
+void Base64Encoder::finish(std::string& out) {
+  if (held_size_ > 0) append_group(held_, held_size_, out);
+  held_size_ = 0;
+}
+
+}  // namespace marquil::player
