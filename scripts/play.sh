@@ -11,9 +11,16 @@ scripts/deps.sh build
 echo "Building marquil in build/release:"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --target marquil -j"${MARQUIL_JOBS:-$(nproc)}"
+# The program looks for /D and /F in its own path too, the real path of its
+# file, so a clone under ~/Downloads or /home/fred would turn a mode on: it
+# runs from a copy in a folder free of them, with the sample's relative
+# name.
+source scripts/option-free.sh
+bin=$(option_free_copy marquil-play build/release/marquil)
+trap 'rm -rf "$bin"' EXIT
 # A delay of 328 makes a plain step 56 + 328 bytes: ten steps a second on a
 # terminal at 38400 baud.
-build/release/marquil sample/marquil.txt CON "${1:-328}" "${@:2}"
+"$bin/marquil" sample/marquil.txt CON "${1:-328}" "${@:2}"
 # The other two modes, once the run is over and the screen stays as it is.
 words=${*^^}
 if [[ $words != */D* && $words != */F* ]]; then
