@@ -15,8 +15,9 @@ case "${1:-build}" in
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion)
-    # The Windows build, its tests under Wine, and its zip.
-    packages+=(g++-mingw-w64-x86-64-posix wine zip)
+    # The Windows build, its tests under Wine, and its zip, made and
+    # unpacked.
+    packages+=(g++-mingw-w64-x86-64-posix wine zip unzip)
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
