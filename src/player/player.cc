@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "player/line_speed.h"
 #include "player/messages.h"
 #include "player/playback.h"
 #include "player/record/cast.h"
@@ -261,16 +262,14 @@ bool Run::wants_keyboard() const {
 int Run::play() {
   rt::Keyboard* keyboard = wants_keyboard() ? host_.take_keyboard() : nullptr;
   rt::ByteOutput& out = host_.standard_output();
-  // Output that is not a terminal goes as fast as it is taken, unless a
-  // speed is given. Without one, the terminal's own is asked again after
-  // every stop, since stty may have changed it meanwhile.
-  // A speed code in the stream takes the place of either until its file
-  // ends.
-  std::optional<std::uint32_t> baud = options_.baud;
-  if (!baud && !output_is_terminal_) baud = 0;
+  // The terminal's speed, where it is the line's, is asked again after
+  // every stop, since stty may have changed it meanwhile; a speed code in
+  // the stream takes its place until its file ends.
+  const LineSpeed line(output_is_terminal_ ? LineMode::terminal : LineMode::stream, options_.baud,
+                       options_.baud_setting);
   rt::LineClock clock(host_.clock());
   clock_ = &clock;
-  clock.start([this, baud] { return stream_speed_ ? *stream_speed_ : baud ? *baud : host_.output_baud(); });
+  clock.start([this, line] { return line.in_force(stream_speed_, [this] { return host_.output_baud(); }); });
   Playback playback(
       out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
   pc_ = options_.screen.value_or(output_is_terminal_ ? ScreenMode::pc : ScreenMode::raw) == ScreenMode::pc;
@@ -327,9 +326,7 @@ int run_player(const Options& options, rt::Host& host) {
   Run run(options, host);
   if (options.sauce == SauceMode::show) return run.show();
   if (options.cast) {
-    // Timed by the speed given, else by that of the terminal the command
-    // runs at, else by none (the times of an unpaced line).
-    std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.output_baud() : 0;
+    const std::uint32_t baud = *LineSpeed(LineMode::cast, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.cast);
     std::optional<CastScreen> screen;
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
@@ -338,9 +335,8 @@ int run_player(const Options& options, rt::Host& host) {
     return run.record(cast, *options.cast);
   }
   if (options.html) {
-    // The page starts at the speed given, else at 38400 baud, as the cast's
-    // times; the viewer can choose another in the page.
-    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
+    // The viewer can choose another speed in the page.
+    const std::uint32_t baud = *LineSpeed(LineMode::page, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.html);
     // Always through the PC's screen: the page's terminal is of today.
     PageRecording page(file, baud, options.loop, options.size,

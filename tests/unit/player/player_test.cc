@@ -376,6 +376,58 @@ TEST(Player, EachFileStartsAtTheRunsSpeed) {
   EXPECT_EQ(host.line.clock - start, 1'007'291'667);
 }
 
+// A speed code changes the pace only where the line has a speed: played
+// to a file or a pipe without one, or with -b 0, nothing waits; at a
+// terminal, or with a speed, the bytes after it go at the code's.
+TEST(Player, ASpeedCodeMakesNoConversionWait) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    bool terminal;
+    std::string setting;  // MARQUIL_BAUD
+    std::int64_t waited;
+  } cases[] = {
+      {"to a file", {}, false, "", 0},
+      {"to a file, -b 0", {"-b", "0"}, false, "", 0},
+      {"to a terminal, -b 0", {"-b", "0"}, true, "", 0},
+      {"to a terminal, MARQUIL_BAUD=0", {}, true, "0", 0},
+      // The code's 7 bytes at the terminal's 9600 baud, then 240 bytes at
+      // 2400 baud: a second.
+      {"to a terminal", {}, true, "", 1'007'291'667},
+      {"to a file, -b 9600", {"-b", "9600"}, false, "", 1'007'291'667},
+      {"to a file, MARQUIL_BAUD=9600", {}, false, "9600", 1'007'291'667},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    host.output_terminal = c.terminal;
+    host.line.speed = 9600;
+    host.files["a.ans"] = {"\x1b[0;4*r" + std::string(240, 'a')};
+    c.words.insert(c.words.end(), {"--screen=pc", "a.ans"});
+    ParsedOptions parsed = test::parse_player_options(c.words);
+    if (!c.setting.empty()) parsed.options.baud_setting = std::stoul(c.setting);
+    const std::int64_t start = host.line.clock;
+    EXPECT_EQ(run_player(parsed.options, host), 0);
+    EXPECT_EQ(host.line.clock - start, c.waited);
+  }
+}
+
+// A recording made at a terminal is timed as one made anywhere else: at
+// 38400 baud without -b, not at the terminal's speed (9600 here, which
+// would make 8 events of the 128 bytes).
+TEST(Player, ARecordingIsTimedAlikeWhereverItIsMade) {
+  for (bool terminal : {false, true}) {
+    FakeHost host;
+    host.output_terminal = terminal;
+    host.line.speed = 9600;
+    host.files["a.ans"] = {std::string(128, 'a')};
+    EXPECT_EQ(run(host, {"-c", "rec.cast", "--screen=raw", "a.ans"}), 0);
+    const std::string& cast = host.outputs["rec.cast"];
+    EXPECT_EQ(std::count(cast.begin(), cast.end(), '\n'), 3) << terminal;
+    EXPECT_NE(cast.find("[0.016666, \"o\", \"" + std::string(64, 'a') + "\"]\n"), std::string::npos);
+  }
+}
+
 // A recording goes through the screen unless asked not to: it is the
 // screen's size, and the speed codes set its times.
 TEST(Player, ARecordingThroughTheScreenIsTimedByItsSpeedCodes) {
