@@ -332,6 +332,30 @@ TEST_F(Marqplay, AFileThatShrinksWhileItPlays) {
   EXPECT_EQ(dir.read("out.txt").substr(dir.read("out.txt").size() - 1000), std::string(1000, 'x'));
 }
 
+// Past the file-size limit (ulimit -f) a write fails: a one-line message
+// and exit status 1, where SIGXFSZ would end the program without a word.
+TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
+  dir.write("big.ans", std::string(300'000, 'x'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-c", "o.cast", "big.ans"}, "marqplay: o.cast: File too large\n"},
+      {{"--html=o.html", "big.ans"}, "marqplay: o.html: File too large\n"},
+      {{"big.ans"}, "marqplay: write error: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    RunOptions o;
+    o.file_size_limit = 100'000;
+    o.stdout_path = dir.file("out.txt");
+    RunResult r = play(c.args, o);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(Marqplay, PacedOnlyWhenASpeedIsGiven) {
   dir.write("art.ans", std::string(1920, 'x'));  // 2 s at 9600 baud
   auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "runtime/held_note.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
@@ -47,7 +49,12 @@ Opened<Base> as(Opened<Stream> opened) {
 
 }  // namespace
 
-PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) { fill_closed_standard_descriptors(); }
+PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) {
+  fill_closed_standard_descriptors();
+  // A write past the file-size limit (ulimit -f) fails with EFBIG, to be
+  // reported, rather than ending the process without a word.
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 PosixHost::~PosixHost() = default;
 
