@@ -31,23 +31,25 @@ constexpr std::string_view new_pass = "\x1b[0m\x1b[2J\x1b[H";
 constexpr std::string_view reset = "\x1b[0m";
 
 // Opens the output at its first write, so that a run in which no input
-// could be read leaves no empty file behind.
+// could be read leaves no file behind. The file takes its name only at the
+// commit, once the recording is whole.
 class LateOutput final : public rt::ByteOutput {
  public:
   LateOutput(rt::Host& host, const std::string& name) : host_(host), name_(name) {}
   int write(std::string_view bytes) override {
     if (!file_) {
-      rt::Opened<rt::ByteOutput> opened = host_.create_output(name_);
+      rt::Opened<rt::AtomicOutput> opened = host_.create_atomic_output(name_);
       if (opened.error != 0) return opened.error;
       file_ = std::move(opened.stream);
     }
     return file_->write(bytes);
   }
+  int commit() { return file_ ? file_->commit() : 0; }
 
  private:
   rt::Host& host_;
   std::string name_;
-  std::unique_ptr<rt::ByteOutput> file_;
+  std::unique_ptr<rt::AtomicOutput> file_;
 };
 
 // How a mode reads its inputs.
@@ -77,7 +79,8 @@ class Run {
         kept_(options.files.size()) {}
 
   int show();
-  int record(Recording& recording, const std::string& output);
+  // Makes the recording into `file`, named `output`.
+  int record(Recording& recording, const std::string& output, LateOutput& file);
   int play();
 
  private:
@@ -173,7 +176,7 @@ int Run::show() {
   return status_;
 }
 
-int Run::record(Recording& recording, const std::string& output) {
+int Run::record(Recording& recording, const std::string& output, LateOutput& file) {
   for (const std::string& name : options_.files) {
     if (host_.same_file(output, name)) {
       messages_.about(output, "input file is output file");
@@ -197,7 +200,9 @@ int Run::record(Recording& recording, const std::string& output) {
     }
     settle(name, art.error());
   }
-  if (int w = recording.finish()) {
+  int w = recording.finish();
+  if (w == 0) w = file.commit();
+  if (w != 0) {
     messages_.failed(output, w);
     return 1;
   }
@@ -332,7 +337,7 @@ int run_player(const Options& options, rt::Host& host) {
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
     CastRecording cast(file, baud, options.size, screen);
-    return run.record(cast, *options.cast);
+    return run.record(cast, *options.cast, file);
   }
   if (options.html) {
     // The viewer can choose another speed in the page.
@@ -341,7 +346,7 @@ int run_player(const Options& options, rt::Host& host) {
     // Always through the PC's screen: the page's terminal is of today.
     PageRecording page(file, baud, options.loop, options.size,
                        CastScreen{options.colors.value_or(Palette::terminal), options.ice});
-    return run.record(page, *options.html);
+    return run.record(page, *options.html, file);
   }
   return run.play();
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/harness.h"
 #include "support/child.h"
 #include "support/device_nodes.h"
 #include "support/page_parts.h"
@@ -334,8 +335,12 @@ TEST_F(Marqplay, AFileThatShrinksWhileItPlays) {
 
 // Past the file-size limit (ulimit -f) a write fails: a one-line message
 // and exit status 1, where SIGXFSZ would end the program without a word.
+// A recording that fails leaves the file of its name as it was, and no
+// piece of itself beside it.
 TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   dir.write("big.ans", std::string(300'000, 'x'));
+  dir.write("o.cast", "a good old recording");
+  dir.write("o.html", "a good old page");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -354,6 +359,49 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, c.err);
   }
+  EXPECT_EQ(dir.read("o.cast"), "a good old recording");
+  EXPECT_EQ(dir.read("o.html"), "a good old page");
+  EXPECT_EQ(files_under(dir.path()),
+            (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast", "o.html", "out.txt"}));
+}
+
+// A recording that a signal ends, part-way into its file (the second input
+// is a named pipe with no writer, so the run waits there for good), leaves
+// the file of its name as it was, and nothing beside it: SIGKILL included.
+TEST_F(Marqplay, ARecordingEndedByASignalLeavesTheOldFile) {
+  dir.write("art.ans", std::string(100'000, 'x'));
+  ASSERT_EQ(::mkfifo(dir.file("never").c_str(), 0600), 0);
+  const std::vector<std::string> files = files_under(dir.path());
+  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"}, {"--html=o", "HUP"}, {"--html=o", "KILL"}}) {
+    SCOPED_TRACE(std::string(mode) + " " + sig);
+    dir.write("o", "old");
+    RunOptions o;
+    o.wrapper = {"/usr/bin/timeout", "-s", sig, "1"};
+    RunResult r = play({mode, "art.ans", "never"}, o);
+    // timeout(1) passes SIGKILL on to itself.
+    EXPECT_TRUE(r.exit_code == 124 || r.signal == SIGKILL) << r.exit_code << r.err;
+    EXPECT_EQ(dir.read("o"), "old");
+    ::unlink(dir.file("o").c_str());
+    EXPECT_EQ(files_under(dir.path()), files);
+  }
+}
+
+// The recording replaces the file of its name once it is whole: through a
+// symbolic link, what the link points to, with its modes.
+TEST_F(Marqplay, ARecordingReplacesTheFileWhenWhole) {
+  dir.write("art.ans", "art\r\n");
+  dir.write("old.cast", "old");
+  ::chmod(dir.file("old.cast").c_str(), 0640);
+  fs::create_symlink("old.cast", dir.file("link.cast"));
+  RunResult r = play({"-c", "link.cast", "art.ans"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.cast")));
+  EXPECT_EQ(dir.read("old.cast").substr(0, 13), "{\"version\": 2");
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("old.cast").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // art.ans, bin, link.cast and old.cast, and nothing else.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 TEST_F(Marqplay, PacedOnlyWhenASpeedIsGiven) {

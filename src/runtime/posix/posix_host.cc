@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "runtime/held_note.h"
+#include "runtime/posix/atomic_file.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
@@ -80,6 +81,10 @@ Opened<ByteInput> PosixHost::open_input(const std::string& name) {
 Opened<ByteInput> PosixHost::spool_input(ByteInput& input) { return as<ByteInput>(rt::spool_input(input)); }
 
 Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as<ByteOutput>(rt::create_output(name)); }
+
+Opened<AtomicOutput> PosixHost::create_atomic_output(const std::string& name) {
+  return rt::create_atomic_output(name);
+}
 
 bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
 
