@@ -643,18 +643,29 @@ TEST_F(Marqplay, MessagesShowControlBytesSafely) {
   }
 }
 
-// A block device through a second node for it, over a loop device of the
-// test's own; skipped where none can be attached.
+// A block device through a second node for it, and a loop device as the
+// file it is over, with loop devices of the test's own; skipped where none
+// can be attached.
 TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
   LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
   if (!loop.ready()) GTEST_SKIP() << loop.refusal();
+  LoopDevice second(dir.file("disk.img"), {dir.file("second")});
+  if (!second.ready()) GTEST_SKIP() << second.refusal();
+  // The output, then the input: the same device by another node, a loop
+  // device over the input, the file a loop device input is over, and a
+  // second loop device over that file.
+  const std::pair<std::string, std::string> cases[] = {
+      {"other", "disk"}, {"disk", "disk.img"}, {"disk.img", "disk"}, {"second", "disk"}};
   for (const std::string mode : {"--cast=", "--html="}) {
-    RunResult r = play({mode + "other", "disk"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
-    EXPECT_EQ(dir.read("disk.img"), image);
+    for (const auto& [output, input] : cases) {
+      SCOPED_TRACE(mode + output + " " + input);
+      RunResult r = play({mode + output, input});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "marqplay: " + output + ": input file is output file\n");
+      EXPECT_EQ(dir.read("disk.img"), image);
+    }
   }
 }
 
