@@ -11,6 +11,7 @@
 #include "player/line_speed.h"
 #include "player/messages.h"
 #include "player/playback.h"
+#include "player/raw_farewell.h"
 #include "player/record/cast.h"
 #include "player/record/recording.h"
 #include "player/record/web_page.h"
@@ -28,7 +29,6 @@ namespace {
 
 // Each pass of --loop starts on a clear screen with the colours reset.
 constexpr std::string_view new_pass = "\x1b[0m\x1b[2J\x1b[H";
-constexpr std::string_view reset = "\x1b[0m";
 
 // Opens the output at its first write, so that a run in which no input
 // could be read leaves no file behind. The file takes its name only at the
@@ -279,8 +279,13 @@ int Run::play() {
       out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
   pc_ = options_.screen.value_or(output_is_terminal_ ? ScreenMode::pc : ScreenMode::raw) == ScreenMode::pc;
   playback.on_speed_code([this](std::uint32_t speed) { stream_speed_ = speed; });
+  // The stream as it is may set any mode: the terminal's title is saved
+  // first, and every way out puts back what a shell needs.
+  const bool raw_terminal = output_is_terminal_ && !pc_;
+  if (raw_terminal) out.write(raw_opening);
   if (keyboard != nullptr) {
-    if (pc_) keyboard->prepare_farewells(screen_farewell(true), screen_farewell(false));
+    keyboard->prepare_farewells(pc_ ? screen_farewell(true) : raw_farewell(true),
+                                pc_ ? screen_farewell(false) : raw_farewell(false));
     playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
     keyboard->set_farewell(true);
   }
@@ -319,8 +324,8 @@ int Run::play() {
     keyboard->set_farewell(playback.at_line_start());
     keyboard->say_farewell();
     if (last == Outcome::key) keyboard->take_key();
-  } else if (output_is_terminal_ && !pc_) {
-    out.write(playback.at_line_start() ? std::string(reset) : std::string(reset) + "\r\n");
+  } else if (raw_terminal) {
+    out.write(raw_farewell(playback.at_line_start()));
   }
   return status_;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/player.h"
+#include "player/raw_farewell.h"
 #include "player/record/cast.h"
 #include "support/fake_host.h"
 #include "support/page_parts.h"
@@ -210,7 +211,7 @@ TEST(Player, ALoopPlaysPipesFromACopy) {
     host.keyboard.key_after = 12;  // one look before each write: 4 in a pass
     EXPECT_EQ(run(host, {"-e", "utf8", "--screen=raw", "-l", "-", "fifo", "a.ans"}), 0);
     const std::string pass = new_pass + "S\r\nP\r\nA\r\n";
-    EXPECT_EQ(host.out, pass + pass + pass);
+    EXPECT_EQ(host.out, std::string(raw_opening) + pass + pass + pass);
     std::vector<std::string> calls = {"open -",     "spool",      "open fifo", "spool",
                                       "open a.ans", "open a.ans", "open a.ans"};
     if (sized) calls.erase(calls.begin() + 1);
@@ -234,7 +235,7 @@ TEST(Player, AKeyWhileAPipeIsReadEndsThePlayback) {
     std::vector<std::string> words = {"--screen=raw", "a.ans", "fifo", "a.ans"};
     if (loop) words.insert(words.begin(), "-l");
     EXPECT_EQ(run(host, words), 0);
-    EXPECT_EQ(host.out, (loop ? new_pass : "") + "A\r\n");
+    EXPECT_EQ(host.out, std::string(raw_opening) + (loop ? new_pass : "") + "A\r\n");
     EXPECT_EQ(host.err, "");
     std::vector<std::string> calls = {"open a.ans", "open fifo"};
     if (loop) calls.push_back("spool");
@@ -256,9 +257,9 @@ TEST(Player, TheKeyboardIsTakenOnlyForAPlaybackWatchedAtTheTerminal) {
     bool taken;
     std::string out;
   } cases[] = {
-      {true, false, {"a.ans", "-"}, true, "Atyped"},
-      {true, true, {"a.ans"}, true, "A"},
-      {true, true, {"a.ans", "-"}, false, "Atyped\x1b[0m\r\n"},
+      {true, false, {"a.ans", "-"}, true, std::string(raw_opening) + "Atyped"},
+      {true, true, {"a.ans"}, true, std::string(raw_opening) + "A"},
+      {true, true, {"a.ans", "-"}, false, std::string(raw_opening) + "Atyped" + std::string(raw_farewell(false))},
       {false, false, {"a.ans"}, false, "A"},
   };
   for (Case& c : cases) {
@@ -289,7 +290,11 @@ TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
     std::vector<std::string> said;
   } cases[] = {
       {"a terminal", true, {}, opening + "A\x1b[0;91;40mB", {std::string(screen_farewell(false))}},
-      {"a terminal, raw", true, {"--screen=raw"}, "A\x1b[1;31mB", {"\x1b[0m\r\n"}},
+      {"a terminal, raw",
+       true,
+       {"--screen=raw"},
+       std::string(raw_opening) + "A\x1b[1;31mB",
+       {std::string(raw_farewell(false))}},
       {"a file", false, {}, "A\x1b[1;31mB", {}},
       {"a file, pc", false, {"--screen=pc"}, opening + "A\x1b[0;91;40mB" + std::string(screen_farewell(false)), {}},
   };
