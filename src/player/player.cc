@@ -165,7 +165,7 @@ int Run::show() {
     }
     std::string text;
     if (!first) text += '\n';
-    if (several) text += "file: " + rt::escape_controls(name) + '\n';
+    if (several) text += "file: " + rt::escape_all_controls(name) + '\n';
     text += sauce_listing(*source->art.sauce(), glyphs);
     first = false;
     if (int w = host_.standard_output().write(text)) {

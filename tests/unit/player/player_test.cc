@@ -95,6 +95,21 @@ TEST(Player, EachModeOverTheSameFiles) {
   }
 }
 
+// A title's controls, C1 in UTF-8 among them, show as \xNN in a recording's
+// header and a page's, as in a message: a player may show the title on a
+// terminal.
+TEST(Player, ATitlesControlsShowAsHexInTheRecording) {
+  for (const std::string mode : {"--cast=rec", "--html=rec"}) {
+    SCOPED_TRACE(mode);
+    FakeHost host;
+    host.files["a.ans"] = {with_record("A\r\n", "Hi\xC2\x9B" "2J\x1b]0;X")};
+    EXPECT_EQ(run(host, {"-e", "utf8", mode, "a.ans"}), 0) << host.err;
+    EXPECT_NE(host.outputs["rec"].find(R"("title": "Hi\\xC2\\x9B2J\\x1B]0;X")"), std::string::npos)
+        << host.outputs["rec"].substr(0, 300);
+    EXPECT_TRUE(host.committed["rec"]);
+  }
+}
+
 // A file that cannot be opened, and one whose read fails part-way, are
 // reported; the files after them still play, or go into the recording.
 // The names in --sauce=show's listing and notes show control bytes as
