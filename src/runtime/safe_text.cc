@@ -21,7 +21,10 @@ bool continues(std::string_view text, std::size_t at) {
 // `at`; 0 where there is none.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 0;
   if (n == 0) return 0;
   const auto second = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
   // No overlong forms, no surrogates, nothing past U+10FFFF.

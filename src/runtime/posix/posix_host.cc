@@ -82,9 +82,7 @@ Opened<ByteInput> PosixHost::spool_input(ByteInput& input) { return as<ByteInput
 
 Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as<ByteOutput>(rt::create_output(name)); }
 
-Opened<AtomicOutput> PosixHost::create_atomic_output(const std::string& name) {
-  return rt::create_atomic_output(name);
-}
+Opened<AtomicOutput> PosixHost::create_atomic_output(const std::string& name) { return rt::create_atomic_output(name); }
 
 bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
 

@@ -102,7 +102,9 @@ TEST(Player, ATitlesControlsShowAsHexInTheRecording) {
   for (const std::string mode : {"--cast=rec", "--html=rec"}) {
     SCOPED_TRACE(mode);
     FakeHost host;
-    host.files["a.ans"] = {with_record("A\r\n", "Hi\xC2\x9B" "2J\x1b]0;X")};
+    host.files["a.ans"] = {with_record("A\r\n",
+                                       "Hi\xC2\x9B"
+                                       "2J\x1b]0;X")};
     EXPECT_EQ(run(host, {"-e", "utf8", mode, "a.ans"}), 0) << host.err;
     EXPECT_NE(host.outputs["rec"].find(R"("title": "Hi\\xC2\\x9B2J\\x1B]0;X")"), std::string::npos)
         << host.outputs["rec"].substr(0, 300);

@@ -32,14 +32,18 @@ TEST(EscapeControls, AllControlsC1Included) {
     std::string shown;
   };
   const Case cases[] = {
-      {"\x9B" "31m", "\\x9B31m"},
-      {"\xC2\x9B" "31m \xC2\x80\xC2\x9F", "\\xC2\\x9B31m \\xC2\\x80\\xC2\\x9F"},
+      {"\x9B"
+       "31m",
+       "\\x9B31m"},
+      {"\xC2\x9B"
+       "31m \xC2\x80\xC2\x9F",
+       "\\xC2\\x9B31m \\xC2\\x80\\xC2\\x9F"},
       {"\x1b[1m\x7f", "\\x1B[1m\\x7F"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xD0\xA0 \xF0\x9F\x98\x80 \xC2\xA0",
        "caf\xC3\xA9 \xE2\x82\xAC \xD0\xA0 \xF0\x9F\x98\x80 \xC2\xA0"},
-      {"\x82t\xE9", "\\x82t\xE9"},                 // code page 437 or Latin-1 bytes
-      {"\xC2", "\xC2"},                            // cut short: no control
-      {"\xE0\x82\x9B", "\xE0\\x82\\x9B"},          // an overlong form is no character
+      {"\x82t\xE9", "\\x82t\xE9"},         // code page 437 or Latin-1 bytes
+      {"\xC2", "\xC2"},                    // cut short: no control
+      {"\xE0\x82\x9B", "\xE0\\x82\\x9B"},  // an overlong form is no character
       {"\xE2\x82", "\xE2\\x82"},
   };
   for (const Case& c : cases) EXPECT_EQ(escape_all_controls(c.text), c.shown) << c.shown;

@@ -113,7 +113,7 @@ TEST(SauceRecord, OnlyTheTailOfALargeFileIsNeeded) {
 TEST(SauceListing, NameValueLinesWithGlyphsAndNoControls) {
   SauceFields f;
   f.title = "Caf\x82 \x1b[2J\x9B";  // code page 437 e acute and cent, and an escape sequence
-  f.flags = 0x0D;               // iCE colour, 9-pixel font, stretched pixels
+  f.flags = 0x0D;                   // iCE colour, 9-pixel font, stretched pixels
   f.comments = 1;
   std::optional<Sauce> s = find_in("ART\x1A" + comment_block({"\xDB\xDB gallery"}) + sauce_record(f));
   ASSERT_TRUE(s);

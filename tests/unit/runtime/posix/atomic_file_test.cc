@@ -1,5 +1,3 @@
-#include "runtime/posix/atomic_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "runtime/posix/atomic_file.h"
 #include "support/child.h"
 
 namespace marquil::rt {
