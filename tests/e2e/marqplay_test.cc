@@ -268,6 +268,64 @@ TEST_F(Marqplay, SauceIsStrippedKeptOrShown) {
   EXPECT_NE(both.out.find("\n\nfile: art.ans\ntitle: The marquee\n"), std::string::npos);
 }
 
+// A C1 control (0x9B is CSI to a terminal that takes 8-bit controls, and
+// C2 9B is U+009B in UTF-8) reaches the terminal in no listing, message or
+// recording's title: as bytes it shows as \xNN, as code page 437 as its
+// glyph (0x9B is the cent sign, C2 a box piece), in every locale.
+TEST_F(Marqplay, C1ControlsShowAsHexOrAsGlyphs) {
+  SauceFields f;
+  f.title =
+      "Hi\x9B"
+      "2J \xC2\x9B"
+      "31m";
+  const std::string name =
+      "a\xC2\x9B"
+      "1m.ans";
+  dir.write(name, "ART\r\n\x1A" + sauce_record(f));
+  const std::string hex = "Hi\\x9B2J \\xC2\\x9B31m", glyphs =
+                                                         "Hi\xC2\xA2"
+                                                         "2J \xE2\x94\xAC\xC2\xA2"
+                                                         "31m";
+  const std::string shown_name = "a\\xC2\\x9B1m.ans";
+  struct Case {
+    std::string locale;
+    std::vector<std::string> words;
+    std::string title;
+  } cases[] = {
+      {"C", {"-e", "utf8"}, hex},     {"C.UTF-8", {"-e", "utf8"}, hex}, {"C", {}, hex},
+      {"C", {"-e", "cp437"}, glyphs}, {"C.UTF-8", {}, glyphs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + " " + ::testing::PrintToString(c.words));
+    std::vector<std::string> show = c.words;
+    show.insert(show.end(), {"--sauce=show", name, name});
+    RunResult r = play_in(c.locale, show);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\nauthor")), "file: " + shown_name + "\ntitle: " + c.title);
+    std::vector<std::string> rec = c.words;
+    rec.insert(rec.end(), {"-c", "t.cast", name});
+    r = play_in(c.locale, rec);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // A recording is UTF-8 whatever the locale, and auto goes by the file
+    // alone (here code page 437); as UTF-8, the lone 0x9B is no character
+    // (U+FFFD) and U+009B shows as \xNN.
+    const bool utf8 = !c.words.empty() && c.words[1] == "utf8";
+    const std::string cast_title = utf8 ? "Hi\xEF\xBF\xBD"
+                                          "2J \\\\xC2\\\\x9B31m"
+                                        : glyphs;
+    EXPECT_NE(read_cast(dir.read("t.cast")).header.find("\"title\": \"" + cast_title + "\""), std::string::npos)
+        << read_cast(dir.read("t.cast")).header;
+    r = play_in(c.locale, {"missing\x9B"
+                           "2J",
+                           "--sauce=show",
+                           "a\x9B"
+                           "1m"});
+    EXPECT_EQ(r.err,
+              "marqplay: missing\\x9B2J: No such file or directory\n"
+              "marqplay: a\\x9B1m: No such file or directory\n");
+  }
+}
+
 // Each a one-line message and exit code 1; the files after a bad one
 // still play.
 TEST_F(Marqplay, BadInputGetsAOneLineMessage) {
