@@ -70,6 +70,11 @@ std::string first_difference(const std::string& art, const Shape& shape, std::ui
     at += piece.size();
     cells.feed(piece);
     while (!piece.empty()) piece.remove_prefix(screen.convert(piece, out).used);
+    // The PC behind the terminal's shortcuts is where the grid's PC is.
+    const player::Cursor c = cells.pc().cursor();
+    if (screen.row() != c.row || screen.column() != c.col)
+      return "after byte " + std::to_string(at) + ", the screen's cursor at " + std::to_string(screen.row()) + ";" +
+             std::to_string(screen.column()) + ", the grid's at " + std::to_string(c.row) + ";" + std::to_string(c.col);
   }
   screen.end_file(out);
   cells.end_file();
