@@ -23,7 +23,7 @@ Layout screen_layout(const std::optional<Sauce>& sauce, const std::optional<Size
   l.view = view.value_or(tall_ansi(sauce, screen_rows) ? ArtView::canvas : ArtView::screen);
   l.rows = screen_rows;
   l.grows = l.view == ArtView::canvas && medium == Medium::picture;
-  if (l.view == ArtView::screen || size || l.grows) return l;
+  if (l.view == ArtView::screen || size) return l;
   switch (medium) {
     case Medium::terminal:
       if (terminal.rows != 0) {
@@ -36,6 +36,8 @@ Layout screen_layout(const std::optional<Sauce>& sauce, const std::optional<Size
       l.rows = std::max(pc_rows, sauce ? sauce->height() : 0u);
       break;
     case Medium::picture:
+      // It starts with one row and ends as tall as the art.
+      l.rows = 1;
       break;
   }
   return l;

@@ -11,8 +11,9 @@
 //    screen. In the canvas view, the whole art: on a terminal all of its
 //    rows (what goes past the bottom scrolls into the terminal's own
 //    scrollback); in a cast or a page, as many as the SAUCE record says
-//    the art has, 25 at least; in a picture, the screen's to start with
-//    (--size's too), and the canvas grows as the art goes down (pc.h).
+//    the art has, 25 at least; in a picture, one row to start with (or
+//    --size's), and the canvas grows as the art goes down (pc.h), so that
+//    the picture is as tall as the art.
 #pragma once
 
 #include <optional>
