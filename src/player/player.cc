@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "player/line_speed.h"
 #include "player/messages.h"
 #include "player/playback.h"
 #include "player/record/cast.h"
@@ -269,7 +268,8 @@ int Run::play() {
   // every stop, since stty may have changed it meanwhile.
   // A speed code in the stream takes the place of either until its file
   // ends.
-  const std::optional<std::uint32_t> baud = line_speed(options_.baud, output_is_terminal_);
+  std::optional<std::uint32_t> baud = options_.baud;
+  if (!baud && !output_is_terminal_) baud = 0;
   rt::LineClock clock(host_.clock());
   clock_ = &clock;
   clock.start([this, baud] { return stream_speed_ ? *stream_speed_ : baud ? *baud : host_.output_baud(); });
@@ -336,8 +336,9 @@ int run_player(const Options& options, rt::Host& host) {
   Run run(options, host);
   if (options.sauce == SauceMode::show) return run.show();
   if (options.cast) {
-    const std::optional<std::uint32_t> speed = line_speed(options.baud, host.output_is_terminal());
-    const std::uint32_t baud = speed ? *speed : host.output_baud();
+    // Timed by the speed given, else by that of the terminal the command
+    // runs at, else by none (the times of an unpaced line).
+    std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.output_baud() : 0;
     LateOutput file(host, *options.cast);
     std::optional<CastScreen> screen;
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
@@ -346,10 +347,9 @@ int run_player(const Options& options, rt::Host& host) {
     return run.record(cast, *options.cast);
   }
   if (options.html) {
-    // The page starts at the line's speed, the times a cast would keep; the
-    // viewer can choose another in the page.
-    const std::optional<std::uint32_t> speed = line_speed(options.baud, host.output_is_terminal());
-    const std::uint32_t baud = recorded_speed(speed ? *speed : host.output_baud());
+    // The page starts at the speed given, else at 38400 baud, as the cast's
+    // times; the viewer can choose another in the page.
+    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
     LateOutput file(host, *options.html);
     // Always through the PC's screen: the page's terminal is of today.
     PageRecording page(file, baud, options.loop, options.size, options.view,

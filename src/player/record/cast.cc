@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "player/line_speed.h"
 #include "player/record/json.h"
 #include "player/screen/screen_setup.h"
 
@@ -120,10 +119,10 @@ void append_pc_theme(std::string& out) {
 }
 
 CastWriter::CastWriter(rt::ByteOutput& output, std::uint32_t baud)
-    : output_(output), baud_(recorded_speed(baud)), stretch_(stretch_size(baud)) {}
+    : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)) {}
 
 void CastWriter::set_speed(std::uint32_t baud) {
-  baud = recorded_speed(baud);
+  if (baud == 0) baud = unpaced_baud;
   if (baud == baud_) return;
   end_event(0);
   speed_from_micros_ += micros_for(sent_ - speed_from_, baud_);
@@ -133,7 +132,8 @@ void CastWriter::set_speed(std::uint32_t baud) {
 }
 
 std::size_t CastWriter::stretch_size(std::uint32_t baud) {
-  return std::clamp<std::size_t>(recorded_speed(baud) / 600, 1, max_stretch);
+  if (baud == 0) baud = unpaced_baud;
+  return std::clamp<std::size_t>(baud / 600, 1, max_stretch);
 }
 
 int CastWriter::header(const CastHeader& h) {

@@ -36,6 +36,7 @@ class CastWriter {
   // At speed 0 the times are those of 38400 baud.
   CastWriter(rt::ByteOutput& output, std::uint32_t baud);
 
+  static constexpr std::uint32_t unpaced_baud = 38400;
   // The line bytes of one event at a speed: 1/60 s of line time, one byte
   // at least, and 64 KiB at most.
   static std::size_t stretch_size(std::uint32_t baud);

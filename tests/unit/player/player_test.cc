@@ -132,32 +132,6 @@ TEST(Player, AFileThatFailsIsReportedAndTheRestGoOn) {
   }
 }
 
-// A page starts at the line's speed, by the rule a playback and a cast
-// follow: -b's, else the terminal's when standard output is one, with no
-// waiting kept as the times of 38400 baud.
-TEST(Player, APageStartsAtTheLineSpeed) {
-  struct Case {
-    std::vector<std::string> words;
-    bool terminal;
-    const char* baud;
-  } cases[] = {
-      {{}, true, "9600"},
-      {{}, false, "38400"},
-      {{"-b", "0"}, true, "38400"},
-      {{"-b", "2400"}, false, "2400"},
-  };
-  for (Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.words) + (c.terminal ? " at a terminal" : ""));
-    FakeHost host;
-    host.output_terminal = c.terminal;
-    host.line.speed = 9600;
-    host.files["a.ans"] = {"A\r\n"};
-    c.words.insert(c.words.end(), {"--html=rec.html", "a.ans"});
-    EXPECT_EQ(run(host, c.words), 0);
-    EXPECT_NE(host.outputs["rec.html"].find(std::string("\"baud\": ") + c.baud + ","), std::string::npos);
-  }
-}
-
 TEST(Player, ARecordingNeverWritesOverAnInput) {
   for (std::string mode : {"--cast=", "--html="}) {
     SCOPED_TRACE(mode);
