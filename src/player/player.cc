@@ -245,8 +245,10 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 }
 
 Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
-  ScreenSettings settings = screen_settings(sauce, options_.size, options_.colors.value_or(Palette::terminal));
   const rt::TerminalSize terminal = host_.output_size();
+  const Layout layout =
+      screen_layout(sauce, options_.size, options_.view, Medium::terminal, {terminal.columns, terminal.rows});
+  ScreenSettings settings = screen_settings(layout, options_.colors.value_or(Palette::terminal));
   settings.view_columns = terminal.columns;
   settings.view_rows = terminal.rows;
   const std::string smaller = smaller_terminal({settings.columns, settings.rows}, {terminal.columns, terminal.rows});
@@ -314,10 +316,17 @@ int Run::play() {
     status_ = 1;
   }
   // The screen's farewell is the keyboard's when there is one, so that a
-  // signal gets it too.
+  // signal gets it too. After a key, the art may be anywhere in the middle
+  // of its picture (a drop mid-screen): what comes next goes below it.
   if (screen_) {
     std::string tail;
-    keyboard != nullptr ? screen_->settle(tail) : screen_->close(tail);
+    if (keyboard == nullptr) {
+      screen_->close(tail);
+    } else if (last == Outcome::key) {
+      screen_->leave(tail);
+    } else {
+      screen_->settle(tail);
+    }
     playback.send(tail);
   }
   if (keyboard != nullptr) {
@@ -341,7 +350,7 @@ int run_player(const Options& options, rt::Host& host) {
     std::optional<CastScreen> screen;
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
-    CastRecording cast(file, baud, options.size, screen);
+    CastRecording cast(file, baud, options.size, options.view, screen);
     return run.record(cast, *options.cast, file);
   }
   if (options.html) {
@@ -349,7 +358,7 @@ int run_player(const Options& options, rt::Host& host) {
     const std::uint32_t baud = *LineSpeed(LineMode::page, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.html);
     // Always through the PC's screen: the page's terminal is of today.
-    PageRecording page(file, baud, options.loop, options.size,
+    PageRecording page(file, baud, options.loop, options.size, options.view,
                        CastScreen{options.colors.value_or(Palette::terminal), options.ice});
     return run.record(page, *options.html, file);
   }
