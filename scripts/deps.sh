@@ -15,6 +15,9 @@ case "${1:-build}" in
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion)
+    # The PC's ROM fonts, and fontTools to read them, for the check of the
+    # glyph table that scripts/fetch-pc-fonts.sh makes from them.
+    packages+=(fonts-pc python3-fonttools)
     # The Windows build, its tests under Wine, and its zip.
     packages+=(g++-mingw-w64-x86-64-posix wine zip)
     # A browser, and Node.js with npm to install puppeteer-core, which
@@ -29,7 +32,8 @@ case "${1:-build}" in
 esac
 
 # Without apt-get, what shows that a package is there: a command on the
-# PATH, "pc:NAME", a library that pkg-config knows, or "fuzzer", clang++
+# PATH, "pc:NAME", a library that pkg-config knows, "file:PATH", a file,
+# "py:MODULE", a module that /usr/bin/python3 imports, or "fuzzer", clang++
 # linking a libFuzzer target. A package not named here is there when a
 # command of its own name is.
 declare -A provides=(
@@ -48,6 +52,8 @@ declare -A provides=(
   [libfuzzer-14-dev]=fuzzer
   [bash-completion]=pc:bash-completion
   [nodejs]=node
+  [fonts-pc]=file:/usr/share/fonts/pc/Px_IBM_VGA8.ttf
+  [python3-fonttools]=py:fontTools
 )
 
 # True when clang++ links a libFuzzer target, runtime and all. The program
@@ -64,6 +70,8 @@ lacks() {
   local check=${provides[$1]:-$1}
   case $check in
     pc:*) pkg-config --exists "${check#pc:}" 2>/dev/null || echo "pkg-config finds no ${check#pc:}" ;;
+    file:*) [ -f "${check#file:}" ] || echo "no ${check#file:}" ;;
+    py:*) /usr/bin/python3 -c "import ${check#py:}" 2>/dev/null || echo "python3 imports no ${check#py:}" ;;
     fuzzer) links_fuzzer || echo "clang++ links no libFuzzer target" ;;
     *) command -v "$check" >/dev/null || echo "no $check command" ;;
   esac
