@@ -43,22 +43,34 @@ void PageOps::cursor_to(unsigned row, unsigned column) {
 }
 
 // Runs of cells of one colour, at most max_text each; the first cell at the
-// target, each one after it a byte later.
+// target, each one after it a byte later, as far as the line has bytes for
+// them.
 void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t n) {
   if (n == 0) return;
   wait_for(target_ == 0 ? 0 : target_ - 1);
   cursor_to(row, column);
+  const std::size_t timed = last_ > position_ ? std::min<std::uint64_t>(n, last_ - position_) : 0;
+  text(cells, timed, true);
+  text(cells + timed, n - timed, false);
+  column_ += static_cast<unsigned>(n);
+  position_ += timed;
+  target_ = std::max(target_, position_);
+}
+
+void PageOps::text(const Cell* cells, std::size_t n, bool timed) {
   for (std::size_t i = 0; i < n;) {
     colour(cells[i].rendition);
     std::size_t run = 1;
-    while (run < page_op::max_text && i + run < n && cells[i + run].rendition == colour_) ++run;
-    out_ += static_cast<char>(page_op::text + run - 1);
+    while ((!timed || run < page_op::max_text) && i + run < n && cells[i + run].rendition == colour_) ++run;
+    if (timed) {
+      out_ += static_cast<char>(page_op::text + run - 1);
+    } else {
+      out_ += static_cast<char>(page_op::untimed_text);
+      varint(run);
+    }
     for (std::size_t k = 0; k < run; ++k) out_ += static_cast<char>(cells[i + k].glyph);
     i += run;
   }
-  column_ += static_cast<unsigned>(n);
-  position_ += n;
-  target_ = std::max(target_, position_);
 }
 
 void PageOps::scroll() {

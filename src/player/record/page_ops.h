@@ -30,6 +30,8 @@
 //   0xB2 n     SPEED: from here on the line runs at n baud (varint), 0
 //              for no waiting.
 //   0xB3       SPEED: from here on at the speed chosen in the page.
+//   0xB4 n     TEXT of n cells (varint) that take no time: a tab's spaces
+//              after the first, which are several cells for one byte.
 //
 // Time: the line's position starts at 0. A WAIT adds to it; each cell of a
 // TEXT adds one before it is shown, so that a byte of art that is a cell
@@ -54,7 +56,7 @@ namespace marquil::player {
 namespace page_op {
 constexpr std::uint8_t text = 0x00, wait = 0x80, wait_long = 0xA0, colour = 0xA1, colour_blink = 0xA2, next_row = 0xA3,
                        column = 0xA4, go_to = 0xA5, scroll = 0xA6, clear = 0xA7, edit = 0xAD, grow = 0xB1, speed = 0xB2,
-                       chosen_speed = 0xB3;
+                       chosen_speed = 0xB3, untimed_text = 0xB4;
 constexpr unsigned max_text = 128, max_wait = 32;
 }  // namespace page_op
 
@@ -69,10 +71,14 @@ class PageOps {
   explicit PageOps(std::string& out) : out_(out) {}
 
   // The operations that follow happen at `position` of the line or later:
-  // a text's first cell there, the next after it. A position behind the
-  // stream's (a tab's spaces are several cells for one byte) changes
+  // a text's first cell there, each next one a byte later up to `last`,
+  // and those after it at once. A position behind the stream's changes
   // nothing.
-  void reach(std::uint64_t position) { target_ = std::max(target_, position); }
+  void reach(std::uint64_t position, std::uint64_t last) {
+    target_ = std::max(target_, position);
+    last_ = last;
+  }
+  void reach(std::uint64_t position) { reach(position, position); }
   // The colour that blanks are made of, from now on.
   void pen(Rendition r) { pen_ = r; }
 
@@ -93,9 +99,10 @@ class PageOps {
   void colour(Rendition r);
   void cursor_to(unsigned row, unsigned column);
   void varint(std::uint64_t n);
+  void text(const Cell* cells, std::size_t n, bool timed);
 
   std::string& out_;
-  std::uint64_t position_ = 0, target_ = 0;
+  std::uint64_t position_ = 0, target_ = 0, last_ = 0;
   unsigned row_ = 0, column_ = 0;
   Rendition colour_, pen_;
 };

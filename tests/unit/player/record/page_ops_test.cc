@@ -26,10 +26,10 @@ TEST(PageOps, TextIsAByteACellAtItsByteOfTheLine) {
   std::string out;
   PageOps ops(out);
   const Rendition yellow{14, 1, false};
-  ops.reach(8);  // "\x1b[1;33;44m" ... the text after a sequence of 7 bytes
+  ops.reach(8, 12);  // "\x1b[1;33;44m" ... the text after a sequence of 7 bytes
   auto hello = cells("Hello", yellow);
   ops.put(0, 0, hello.data(), hello.size());
-  ops.reach(15);  // CR LF, then text
+  ops.reach(15, 16);  // CR LF, then text
   auto next = cells("ab");
   ops.put(1, 0, next.data(), next.size());
   ops.finish(20);
@@ -45,6 +45,7 @@ TEST(PageOps, RunsColoursAndCursorMoves) {
   PageOps ops(out);
   std::vector<Cell> row = cells(std::string(130, 'x'));
   row[129].rendition = {7, 0, true};
+  ops.reach(1, 133);
   ops.put(2, 300, row.data(), row.size());  // a canvas's row and a wide screen's column
   ops.put(2, 430, row.data(), 1);
   ops.put(2, 440, row.data(), 1);
@@ -57,8 +58,8 @@ TEST(PageOps, RunsColoursAndCursorMoves) {
 }
 
 // Blanks take the pen's colours, not the last cell's; every operation but
-// text happens at the position reached, and a position behind the
-// stream's (a tab's spaces, several cells for a byte) waits for nothing.
+// text happens at the position reached. Cells past the bytes they come
+// from (a tab's spaces, several cells for a byte) take no time.
 TEST(PageOps, ClearsEditsScrollsGrowthAndSpeedsAtTheirPositions) {
   std::string out;
   PageOps ops(out);
@@ -76,8 +77,10 @@ TEST(PageOps, ClearsEditsScrollsGrowthAndSpeedsAtTheirPositions) {
   ops.speed(2400);
   ops.speed(std::nullopt);
   ops.finish(47);
-  EXPECT_EQ(out, bytes({0x07, ' ', ' ', ' ',  ' ',  ' ',  ' ',  ' ',  ' ', 0xA1,     0x47, 0xAC, 0xA0, 33,
-                        0xA5, 3,   4,   0xB0, 0xC8, 0x01, 0xA6, 0xB1, 26,  0x80 + 5, 0xB2, 0xE0, 0x12, 0xB3}));
+  std::string expected = bytes({0x00, ' ', 0xB4, 7}) + std::string(7, ' ');
+  expected += bytes({0x80, 0xA1, 0x47, 0xAC, 0xA0, 39,       0xA5, 3,    4,    0xB0,
+                     0xC8, 0x01, 0xA6, 0xB1, 26,   0x80 + 5, 0xB2, 0xE0, 0x12, 0xB3});
+  EXPECT_EQ(out, expected);
   EXPECT_EQ(ops.position(), 47u);
 }
 
