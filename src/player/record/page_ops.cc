@@ -30,6 +30,8 @@ void PageOps::cursor_to(unsigned row, unsigned column) {
   if (row == row_ && column == column_) return;
   if (row == row_ + 1 && column == 0) {
     out_ += static_cast<char>(page_op::next_row);
+  } else if (row == row_ && column + 1 == column_) {
+    out_ += static_cast<char>(page_op::left);
   } else if (row == row_) {
     out_ += static_cast<char>(page_op::column);
     varint(column);
@@ -42,19 +44,41 @@ void PageOps::cursor_to(unsigned row, unsigned column) {
   column_ = column;
 }
 
-// Runs of cells of one colour, at most max_text each; the first cell at the
-// target, each one after it a byte later, as far as the line has bytes for
-// them.
-void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t n) {
-  if (n == 0) return;
-  wait_for(target_ == 0 ? 0 : target_ - 1);
-  cursor_to(row, column);
-  const std::size_t timed = last_ > position_ ? std::min<std::uint64_t>(n, last_ - position_) : 0;
-  text(cells, timed, true);
-  text(cells + timed, n - timed, false);
-  column_ += static_cast<unsigned>(n);
-  position_ += timed;
-  target_ = std::max(target_, position_);
+// The first cell at the target, each one after it a byte later, as far as
+// the line has bytes for them; the rest at once after them. A run of cells
+// on the screen already is left out where it is longer than the few bytes
+// that moving past it takes.
+void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t n, const std::uint8_t* same) {
+  constexpr std::size_t gap = 4;
+  const std::uint64_t start = std::max(position_, target_ == 0 ? 0 : target_ - 1);
+  const std::size_t timed = last_ > start ? static_cast<std::size_t>(std::min<std::uint64_t>(n, last_ - start)) : 0;
+  for (std::size_t i = 0; i < n;) {
+    if (same != nullptr && same[i] != 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    for (std::size_t j = end; j < n && j - end < gap; ++j) {
+      if (same == nullptr || same[j] == 0) end = j + 1;
+    }
+    if (i < timed) {
+      const std::size_t to = std::min(end, timed);
+      wait_for(start + i);
+      cursor_to(row, column + static_cast<unsigned>(i));
+      text(cells + i, to - i, true);
+      position_ = start + to;
+      column_ = column + static_cast<unsigned>(to);
+    }
+    if (end > timed) {
+      const std::size_t from = std::max(i, timed);
+      wait_for(start + timed);
+      cursor_to(row, column + static_cast<unsigned>(from));
+      text(cells + from, end - from, false);
+      column_ = column + static_cast<unsigned>(end);
+    }
+    i = end;
+  }
+  target_ = std::max(target_, start + timed);
 }
 
 void PageOps::text(const Cell* cells, std::size_t n, bool timed) {

@@ -32,6 +32,7 @@
 //   0xB3       SPEED: from here on at the speed chosen in the page.
 //   0xB4 n     TEXT of n cells (varint) that take no time: a tab's spaces
 //              after the first, which are several cells for one byte.
+//   0xB5       LEFT: the cursor one column to the left.
 //
 // Time: the line's position starts at 0. A WAIT adds to it; each cell of a
 // TEXT adds one before it is shown, so that a byte of art that is a cell
@@ -56,7 +57,7 @@ namespace marquil::player {
 namespace page_op {
 constexpr std::uint8_t text = 0x00, wait = 0x80, wait_long = 0xA0, colour = 0xA1, colour_blink = 0xA2, next_row = 0xA3,
                        column = 0xA4, go_to = 0xA5, scroll = 0xA6, clear = 0xA7, edit = 0xAD, grow = 0xB1, speed = 0xB2,
-                       chosen_speed = 0xB3, untimed_text = 0xB4;
+                       chosen_speed = 0xB3, untimed_text = 0xB4, left = 0xB5;
 constexpr unsigned max_text = 128, max_wait = 32;
 }  // namespace page_op
 
@@ -82,7 +83,10 @@ class PageOps {
   // The colour that blanks are made of, from now on.
   void pen(Rendition r) { pen_ = r; }
 
-  void put(unsigned row, unsigned column, const Cell* cells, std::size_t n);
+  // `n` cells from (row, column) on. With `same`, the cells for which it
+  // is not 0 are on the screen already: where that saves bytes, they are
+  // left out (their time passes all the same).
+  void put(unsigned row, unsigned column, const Cell* cells, std::size_t n, const std::uint8_t* same = nullptr);
   void scroll();
   void clear(Clear what, unsigned row, unsigned column);
   void edit(PageEdit what, unsigned row, unsigned column, unsigned count);

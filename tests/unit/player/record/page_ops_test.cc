@@ -84,5 +84,28 @@ TEST(PageOps, ClearsEditsScrollsGrowthAndSpeedsAtTheirPositions) {
   EXPECT_EQ(ops.position(), 47u);
 }
 
+// Cells on the screen already are left out where moving past them is
+// shorter, and their time passes all the same; a step to the left is a
+// byte.
+TEST(PageOps, CellsOnTheScreenAlreadyAreLeftOut) {
+  std::string out;
+  PageOps ops(out);
+  const auto row = cells("abcdefghijkl");
+  const std::uint8_t same[] = {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1};
+  ops.reach(1, 12);
+  ops.put(0, 0, row.data(), row.size(), same);  // c..f written, g..j left out
+  ops.reach(13, 13);
+  ops.put(0, 11, row.data(), 1);  // a byte later, over l
+  ops.reach(14, 14);
+  ops.put(0, 11, row.data() + 1, 1);  // and again, one column back
+  const std::uint8_t all_same[] = {1};
+  ops.reach(15, 15);
+  ops.put(0, 11, row.data() + 1, 1, all_same);
+  ops.finish(20);
+  EXPECT_EQ(out, bytes({0x81, 0xA4, 2,   0x03, 'c',  'd', 'e',  'f',  0x83, 0xA4,
+                        10,   0x00, 'k', 0x80, 0x00, 'a', 0xB5, 0x00, 'b',  0x85}));
+  EXPECT_EQ(ops.position(), 20u);
+}
+
 }  // namespace
 }  // namespace marquil::player
