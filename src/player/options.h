@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/record/cast.h"
+#include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/source/art_source.h"
 #include "player/source/encoding.h"
@@ -27,6 +28,7 @@ struct Options {
   std::optional<std::string> html;
   std::optional<Size> size;
   std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
+  std::optional<ArtView> view;       // none: as the file's SAUCE record has it (layout.h)
   bool ice = false;                  // iCE colours for every file, whatever its SAUCE record says
   std::optional<Palette> colors;     // none: as COLORTERM says (colors_for)
   bool help = false;
