@@ -344,9 +344,8 @@ int run_player(const Options& options, rt::Host& host) {
     // times; the viewer can choose another in the page.
     const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
     LateOutput file(host, *options.html);
-    // Always through the PC's screen: the page's terminal is of today.
-    PageRecording page(file, baud, options.loop, options.size, options.view,
-                       CastScreen{options.colors.value_or(Palette::terminal), options.ice});
+    // Always through the PC's screen, drawn in its pixels.
+    PageRecording page(file, baud, options.loop, options.size, options.view, PictureOptions{}, options.ice);
     return run.record(page, *options.html);
   }
   return run.play();

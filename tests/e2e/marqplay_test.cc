@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "player/screen/grid_view.h"
 #include "support/child.h"
 #include "support/device_nodes.h"
+#include "support/page_ops_replay.h"
 #include "support/page_parts.h"
 #include "support/pc_grid.h"
 #include "support/sauce_file.h"
@@ -467,7 +469,10 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
 // file under a megabyte that carries exactly the stream marqplay plays
 // through the PC's screen, up to the farewell, which a page has no use
 // for.
-TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
+// The page carries the art's drawing as about a byte a cell: MARQUIL's
+// recordings make pages of a few dozen kilobytes, whose operations make
+// the PC screen's cells.
+TEST_F(Marqplay, AWebPageOfTheSampleIsSmallAndDrawsItsScreen) {
   std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
@@ -479,14 +484,22 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const std::string page = dir.read("demo.html");
-    EXPECT_LT(page.size(), 1'000'000u);
+    const std::string page = dir.read("demo.html"), art = dir.read("demo.ans");
+    EXPECT_LT(page.size(), 40'000 + 2 * art.size());
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
-    RunResult played = play({"--screen=pc", "demo.ans"});
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const std::string stream = page_stream(page);
-    EXPECT_TRUE(played.out.starts_with(stream));
-    EXPECT_TRUE(played.out.substr(stream.size()).starts_with("\x1b[?7h")) << played.out.substr(stream.size());
+    const std::vector<test::PageFilePart> files = test::page_files(page);
+    ASSERT_EQ(files.size(), 1u);
+    const test::Replayed replayed = test::replay(files[0].ops, 80, 25);
+    EXPECT_EQ(replayed.length, art.size());
+    player::GridScreen screen(80, 25);
+    screen.feed(art);
+    screen.end_file();
+    for (unsigned y = 0; y < 25; ++y) {
+      for (unsigned x = 0; x < 80; ++x) {
+        ASSERT_EQ(replayed.grid.at(y, x).glyph, screen.grid().at(y, x).glyph) << y << ", " << x;
+        ASSERT_EQ(replayed.grid.at(y, x).rendition, screen.grid().at(y, x).rendition) << y << ", " << x;
+      }
+    }
     EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
   }
 }
