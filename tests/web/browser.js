@@ -152,8 +152,8 @@ function painted(input, options) {
 // on black, and bold makes a dull foreground bright (the page draws no
 // bold font). The foreground of a blank cell with no underline and no
 // inverse shows nowhere, blinking or not. (libvterm gives the cells that
-// erasing and deleting bring in the pen's foreground and blink, xterm.js
-// only its background.)
+// erasing and deleting bring in the pen's foreground and blink, the page's
+// grid only its background.)
 function shown(cell) {
   if (!cell) return cell;
   let [text, fg, bg, bold, underline, blink, inverse] = cell;
