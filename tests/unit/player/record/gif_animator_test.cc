@@ -1,58 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "player/record/gif_animator.h"
 #include "player/screen/pc_pen.h"
+#include "support/gif_frame_log.h"
 
 namespace marquil::player {
 namespace {
 
-// Takes the frames as a decoder would: each drawn over the picture the
-// ones before left.
-class FrameLog final : public rt::GifWriter {
- public:
-  struct Frame {
-    unsigned left, top, width, height, delay;
-    int transparent;
-  };
-  int begin(unsigned w, unsigned h, std::span<const std::uint32_t> palette, bool loop) override {
-    ++begun;
-    width = w;
-    height = h;
-    colours.assign(palette.begin(), palette.end());
-    loops = loop;
-    picture.assign(std::size_t{w} * h, 0xEE);
-    return 0;
-  }
-  int frame(const rt::IndexedRows& image, unsigned left, unsigned top, unsigned delay, int transparent) override {
-    EXPECT_FALSE(done);
-    EXPECT_LE(left + image.width, width);
-    EXPECT_LE(top + image.height, height);
-    frames.push_back({left, top, image.width, image.height, delay, transparent});
-    for (unsigned y = 0; y < image.height; ++y)
-      for (unsigned x = 0; x < image.width; ++x) {
-        const std::uint8_t p = image.pixels[y * image.stride + x];
-        if (p != transparent) picture[std::size_t{top + y} * width + left + x] = p;
-      }
-    return 0;
-  }
-  int finish() override {
-    done = true;
-    return 0;
-  }
-  unsigned total_delay() const {
-    return std::accumulate(frames.begin(), frames.end(), 0u, [](unsigned t, const Frame& f) { return t + f.delay; });
-  }
-
-  int begun = 0;
-  unsigned width = 0, height = 0;
-  std::vector<std::uint32_t> colours;
-  bool loops = false, done = false;
-  std::vector<Frame> frames;
-  std::vector<std::uint8_t> picture;
-};
+using test::FrameLog;
 
 Cell cell(std::uint8_t glyph, std::uint8_t fg, std::uint8_t bg, bool blink = false) {
   return Cell{glyph, Rendition{fg, bg, blink}, glyph};
