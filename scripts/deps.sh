@@ -23,8 +23,9 @@ case "${1:-build}" in
     # Programs that read marqplay's pictures: ansilove draws the same art
     # to compare with, Pillow and gifsicle decode the GIFs.
     packages+=(ansilove python3-pil gifsicle)
-    # The Windows build, its tests under Wine, and its zip.
-    packages+=(g++-mingw-w64-x86-64-posix wine zip)
+    # The Windows build, its tests under Wine, and its zip, made and
+    # unpacked.
+    packages+=(g++-mingw-w64-x86-64-posix wine zip unzip)
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;

@@ -472,7 +472,7 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
   const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
   for (const std::vector<std::string>& options :
-       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"360", "/F"}}) {
+       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"328"}, {"328", "/F"}}) {
     SCOPED_TRACE(options.back());
     record("demo.ans", text, options);
     RunResult r = play({"-b", "9600", "--html=demo.html", "demo.ans"});

@@ -117,7 +117,7 @@ std::vector<Fixture> fixtures() {
       if (b != 7 && b != 8 && b != 9 && b != 10 && b != 13 && b != 26 && b != 27) art += static_cast<char>(b);
     }
     art += "\x7f|\r\nab\tc\td\a\te" + cup(3, 78) + "x\ty" + cup(4, 1) + "abc\b\bX\b\b\b\bY";
-    all.push_back({"low_bytes_tab_and_backspace", art});
+    all.push_back({"low_bytes_tab_backspace", art});
   }
   all.push_back({"byte_26_ends_the_art", "shown\r\n\x1b[1;31mred\x1a not shown\r\n\x1b[2Jgone"});
   {
@@ -267,7 +267,7 @@ TEST(PcGridRules, FixturesLandWhereThePcPutThem) {
   EXPECT_EQ(saved.cell(20, 80).glyph, U'X');
   EXPECT_EQ(text(saved, 21, 1, 2), U"YZ");
 
-  PcGrid low = grid("low_bytes_tab_and_backspace");
+  PcGrid low = grid("low_bytes_tab_backspace");
   EXPECT_EQ(text(low, 1, 1, 8), U"low: ☺☻♥");
   EXPECT_EQ(text(low, 2, 1, 18), U"ab      c       d ");
   EXPECT_EQ(low.cell(2, 25).glyph, U'e');

@@ -62,7 +62,7 @@ check windows 0
 # The test tools, with a pkg-config that knows gtest but not vterm, and no
 # lintian. apt-get without dpkg-query is no Debian either.
 make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema \
-  x86_64-w64-mingw32-g++-posix wine zip chromium node npm ansilove gifsicle
+  x86_64-w64-mingw32-g++-posix wine zip unzip chromium node npm ansilove gifsicle
 knows libpng libgif gtest bash-completion
 check test 1 libvterm-dev lintian
 
