@@ -22,6 +22,14 @@ CellRect unite(const CellRect& a, const CellRect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// The runs of one colour in the rows of a frame: roughly what it takes
+// compressed.
+std::size_t runs(const std::vector<std::uint8_t>& pixels, unsigned width) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) n += i % width == 0 || pixels[i] != pixels[i - 1];
+  return n;
+}
+
 CellRect clip(CellRect r, unsigned columns, unsigned rows) {
   r.right = std::min(r.right, columns);
   r.bottom = std::min(r.bottom, rows);
@@ -129,21 +137,32 @@ int GifAnimator::take(const Grid& grid, CellRect cells, std::uint64_t time) {
     }
     std::memcpy(out, now, diff.width());
   }
-  if (stays && used != 0xFFFF) {
-    next.transparent = std::countr_one(used);
-    for (unsigned y = 0; y < diff.height(); ++y) {
-      const std::uint8_t* was = picture_.data() + std::size_t{diff.top + y} * width_ + diff.left;
-      std::uint8_t* out = next.pixels.data() + std::size_t{y} * diff.width();
-      for (unsigned x = 0; x < diff.width(); ++x)
-        if (out[x] == was[x]) out[x] = static_cast<std::uint8_t>(next.transparent);
-    }
-  }
+  if (stays && used != 0xFFFF) make_transparent(next, std::countr_one(used));
   for (unsigned y = 0; y < diff.height(); ++y) {
     const std::uint8_t* now =
         painted_.data() + std::size_t{diff.top - area.top + y} * area.width() + (diff.left - area.left);
     std::memcpy(picture_.data() + std::size_t{diff.top + y} * width_ + diff.left, now, diff.width());
   }
   return replace(std::move(next));
+}
+
+void GifAnimator::make_transparent(Frame& frame, int transparent) const {
+  const PixelRect& area = frame.area;
+  std::vector<std::uint8_t> trial = frame.pixels;
+  for (unsigned y = 0; y < area.height(); ++y) {
+    const std::uint8_t* was = picture_.data() + std::size_t{area.top + y} * width_ + area.left;
+    std::uint8_t* out = trial.data() + std::size_t{y} * area.width();
+    // A pixel that stays keeps its colour where that goes on with the
+    // pixel before it, else it is transparent.
+    std::uint8_t before = static_cast<std::uint8_t>(transparent);
+    for (unsigned x = 0; x < area.width(); ++x) {
+      if (out[x] == was[x] && out[x] != before) out[x] = static_cast<std::uint8_t>(transparent);
+      before = out[x];
+    }
+  }
+  if (runs(trial, area.width()) >= runs(frame.pixels, area.width())) return;
+  frame.pixels = std::move(trial);
+  frame.transparent = transparent;
 }
 
 int GifAnimator::replace(Frame&& next) {

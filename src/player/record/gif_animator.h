@@ -3,7 +3,7 @@
 // number of hundredths of a second, and browsers play 2 as the least),
 // each one only where the picture changed, as the rectangle of pixels that
 // changed, with the pixels in it that did not left transparent where a
-// colour is free for that. Blinking cells show for 16 frames of the VGA's
+// colour is free for that and the frame compresses better so. Blinking cells show for 16 frames of the VGA's
 // 70 a second and hide for 16, from the start of the stream until two
 // seconds after its end; the last frame shows them, and stays.
 //
@@ -69,6 +69,10 @@ class GifAnimator {
   // The rectangle of pixels of `area` in which `painted` (area.width() a
   // row) differs from the picture; empty when it does not.
   PixelRect changed(const PixelRect& area, const std::vector<std::uint8_t>& painted) const;
+  // Makes the pixels of `frame` that stay as they were the colour
+  // `transparent`, which none that change has, where that makes the frame
+  // compress better.
+  void make_transparent(Frame& frame, int transparent) const;
   // The frame that waits is written, and `next` waits in its place.
   int replace(Frame&& next);
   // Writes the frame that waits, to stay until line time `until`.

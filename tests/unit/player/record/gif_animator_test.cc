@@ -55,18 +55,37 @@ TEST(GifAnimator, StartsWithTheWholePictureThenOnlyWhatChanged) {
     EXPECT_EQ(log.frames[0].transparent, -1);
     ASSERT_EQ(gif.finish(grid, 6 * frame + 1), 0);
     ASSERT_EQ(log.frames.size(), 2u);
-    // The A's rows 2 to 11 and its columns 0 to 6, in its cell at (16, 32);
-    // the black pixels among them stay as they were.
+    // The A's rows 2 to 11 and its columns 0 to 6, in its cell at (16, 32).
     const FrameLog::Frame& a = log.frames[1];
     EXPECT_EQ(a.left, 16u);
     EXPECT_EQ(a.top, 34u);
     EXPECT_EQ(a.width, 7u);
     EXPECT_EQ(a.height, 10u);
-    EXPECT_EQ(a.transparent, 0);  // black, which the A does not use
-    EXPECT_EQ(a.delay, 2u);       // to the end, at the next frame's time
+    EXPECT_EQ(a.transparent, -1);  // its black pixels run on with those that change
+    EXPECT_EQ(a.delay, 2u);        // to the end, at the next frame's time
     EXPECT_TRUE(log.done);
     EXPECT_EQ(log.picture, painted(painter, grid, 3));
   }
+}
+
+// Two cells change at the ends of a row of many colours: the cells between
+// them stay, as pixels of a colour that the changes do not use, which
+// makes one long run of the row's middle.
+TEST(GifAnimator, LeavesWhatStaysTransparentWhereThatCompressesBetter) {
+  FrameLog log;
+  const Painter painter{PictureSettings{}};
+  Grid grid(12, 1);
+  for (unsigned c = 0; c < 12; ++c) grid.set(0, c, cell(0xB1, static_cast<std::uint8_t>(c + 2), 1));
+  GifAnimator gif(log, painter, 12, 1, false);
+  ASSERT_EQ(gif.capture(grid), 0);
+  grid.set(0, 0, cell(0xDB, 15, 0));
+  grid.set(0, 11, cell(0xDB, 15, 0));
+  ASSERT_EQ(gif.capture(grid), 0);
+  ASSERT_EQ(gif.finish(grid, 2 * frame), 0);
+  ASSERT_EQ(log.frames.size(), 2u);
+  EXPECT_EQ(log.frames[1].width, 96u);
+  EXPECT_EQ(log.frames[1].transparent, 0);  // the lowest colour that no change has
+  EXPECT_EQ(log.picture, painted(painter, grid, 1));
 }
 
 TEST(GifAnimator, TheDelaysAddUpToTheStreamsEndOnTheGridOfFrames) {
