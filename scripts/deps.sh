@@ -32,7 +32,7 @@ case "${1:-build}" in
   bench) packages+=(util-linux bsdutils time pv ansilove gifsicle) ;;
   package) packages+=(dpkg-dev file) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
-  docs) packages+=(util-linux ansilove gifsicle netpbm) ;;
+  docs) packages+=(util-linux tmux ansilove) ;;
   build) ;;
   *) echo "usage: $0 [build|test|bench|package|windows|docs]" >&2; exit 2 ;;
 esac
@@ -52,7 +52,6 @@ declare -A provides=(
   [locales]=locale
   [time]=/usr/bin/time
   [dpkg-dev]=dpkg-shlibdeps
-  [netpbm]=pngtopam
   [g++-mingw-w64-x86-64-posix]=x86_64-w64-mingw32-g++-posix
   [libclang-rt-14-dev]=fuzzer
   [libfuzzer-14-dev]=fuzzer
