@@ -454,11 +454,34 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans", "--png=link.ans", "--gif=link.ans"}) {
     RunResult r = play({mode, "other.ans", "art.ans"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
     EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A picture is one file, made only when an input could be read; a font
+// that a SAUCE record names and that is not here is a note, and the
+// picture is drawn in the VGA's.
+TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
+  SauceFields f;
+  f.font = "Amiga Topaz 1+";
+  dir.write("amiga.ans", "\x1b[1;32mHello\r\n\x1a" + sauce_record(f));
+  for (const std::string picture : {"png", "gif"}) {
+    SCOPED_TRACE(picture);
+    const std::string out = "out." + picture, option = "--" + picture + "=" + out;
+    RunResult r = play({option, "missing.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: missing.ans: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(dir.file(out)));
+    r = play({option, "missing.ans", "amiga.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "marqplay: missing.ans: No such file or directory\n"
+              "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
+    EXPECT_EQ(dir.read(out).substr(0, 4), picture == "png" ? "\x89PNG" : "GIF8");
   }
 }
 
