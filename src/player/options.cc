@@ -38,6 +38,10 @@ const char usage_text[] =
     "      --scale=N          each pixel of a picture drawn N by N, 1 to 8\n"
     "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
     "                           SAUCE record's width, else 80, by 25 rows)\n"
+    "      --view=VIEW        screen: the PC's screen, which scrolls; canvas: the\n"
+    "                           whole art, as tall as it is (default: canvas for\n"
+    "                           an ANSi whose SAUCE record makes it taller than\n"
+    "                           the screen, else screen)\n"
     "      --screen=MODE      pc: show the art as the PC did, on any terminal;\n"
     "                           raw: pass the stream as it is (default: pc to a\n"
     "                           terminal and in a recording, raw to a file or pipe)\n"
@@ -65,6 +69,7 @@ enum LongOnly {
   letter_spacing_option,
   aspect_option,
   scale_option,
+  view_option,
 };
 
 constexpr option long_options[] = {
@@ -82,6 +87,7 @@ constexpr option long_options[] = {
     {"scale", required_argument, nullptr, scale_option},
     {"size", required_argument, nullptr, 's'},
     {"screen", required_argument, nullptr, screen_option},
+    {"view", required_argument, nullptr, view_option},
     {"ice", no_argument, nullptr, ice_option},
     {"colors", required_argument, nullptr, colors_option},
     {"help", no_argument, nullptr, 'h'},
@@ -107,6 +113,7 @@ constexpr Named<Encoding> encodings[] = {
 constexpr Named<SauceMode> sauce_modes[] = {
     {"strip", SauceMode::strip}, {"keep", SauceMode::keep}, {"show", SauceMode::show}};
 constexpr Named<ScreenMode> screen_modes[] = {{"pc", ScreenMode::pc}, {"raw", ScreenMode::raw}};
+constexpr Named<ArtView> views[] = {{"screen", ArtView::screen}, {"canvas", ArtView::canvas}};
 constexpr Named<Palette> palettes[] = {{"vga", Palette::vga}, {"terminal", Palette::terminal}};
 
 // Sets `choice` to the one the word names; false when it names none.
@@ -247,6 +254,12 @@ ParsedOptions parse_options(int argc, char** argv) {
         ScreenMode mode;
         if (!pick(arg, screen_modes, mode)) return fail("invalid screen " + quoted(arg) + ": pc or raw");
         o.screen = mode;
+        break;
+      }
+      case view_option: {
+        ArtView view;
+        if (!pick(arg, views, view)) return fail("invalid view " + quoted(arg) + ": screen or canvas");
+        o.view = view;
         break;
       }
       case ice_option:

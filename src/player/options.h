@@ -9,6 +9,7 @@
 
 #include "player/record/cast.h"
 #include "player/record/picture_settings.h"
+#include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/source/art_source.h"
 #include "player/source/encoding.h"
@@ -31,6 +32,7 @@ struct Options {
   PictureOptions picture;  // how --png and --gif draw
   std::optional<Size> size;
   std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
+  std::optional<ArtView> view;       // none: as the file's SAUCE record has it (layout.h)
   bool ice = false;                  // iCE colours for every file, whatever its SAUCE record says
   std::optional<Palette> colors;     // none: as COLORTERM says (colors_for)
   bool help = false;

@@ -239,8 +239,10 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 }
 
 Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
-  ScreenSettings settings = screen_settings(sauce, options_.size, options_.colors.value_or(Palette::terminal));
   const rt::TerminalSize terminal = host_.output_size();
+  const Layout layout =
+      screen_layout(sauce, options_.size, options_.view, Medium::terminal, {terminal.columns, terminal.rows});
+  ScreenSettings settings = screen_settings(layout, options_.colors.value_or(Palette::terminal));
   settings.view_columns = terminal.columns;
   settings.view_rows = terminal.rows;
   const std::string smaller = smaller_terminal({settings.columns, settings.rows}, {terminal.columns, terminal.rows});
@@ -334,7 +336,7 @@ int run_player(const Options& options, rt::Host& host) {
     std::optional<CastScreen> screen;
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
-    CastRecording cast(file, baud, options.size, screen);
+    CastRecording cast(file, baud, options.size, options.view, screen);
     return run.record(cast, *options.cast);
   }
   if (options.html) {
@@ -343,7 +345,7 @@ int run_player(const Options& options, rt::Host& host) {
     const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
     LateOutput file(host, *options.html);
     // Always through the PC's screen: the page's terminal is of today.
-    PageRecording page(file, baud, options.loop, options.size,
+    PageRecording page(file, baud, options.loop, options.size, options.view,
                        CastScreen{options.colors.value_or(Palette::terminal), options.ice});
     return run.record(page, *options.html);
   }

@@ -105,6 +105,7 @@ expect 'marqplay -- -' -dash.ans
 expect 'marqplay t' 'two words.ans'
 expect 'marqplay -V ' 
 expect 'marqplay --screen=' pc raw
+expect 'marqplay --view=' canvas screen
 expect 'marqplay --colors ' terminal vga
 expect 'marqplay --i' --ice
 expect 'marqplay --png=d' demo.ans docs
@@ -114,7 +115,7 @@ expect 'marqplay --letter-spacing ' 8 9
 expect 'marqplay --scale=' 1 2 3 4 5 6 7 8
 expect 'marqplay --font=' 'IBM\ VGA' 'IBM\ VGA50' 'IBM\ EGA' 'IBM\ EGA43'
 expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= --png= --gif= --font= \
-  --letter-spacing= --aspect= --scale= -s --size= --screen= --ice --colors= -h --help -V --version --
+  --letter-spacing= --aspect= --scale= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
 
 # marquil and marq286: files, "-" and the device names, in any case, as
 # INFILE and OUTFILE; /F and /D after them; --help and --version alone.

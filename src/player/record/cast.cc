@@ -49,14 +49,10 @@ std::string base_name(const std::string& path) {
 }  // namespace
 
 CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding,
-                       const std::optional<Size>& size) {
+                       const Layout& layout) {
   CastHeader header;
-  if (sauce && sauce->width() != 0) header.width = sauce->width();
-  if (sauce && sauce->height() != 0) header.height = sauce->height();
-  if (size) {
-    header.width = size->columns;
-    header.height = size->rows;
-  }
+  header.width = layout.columns;
+  header.height = layout.rows;
   if (sauce && !sauce->title.empty()) {
     header.title = to_utf8(sauce->title, encoding);
   } else if (name != "-") {
@@ -73,10 +69,10 @@ int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   }
   if (header_written_) return 0;
   header_written_ = true;
-  CastHeader header = cast_header(name, sauce, encoding, size_);
+  const Layout layout = screen_layout(sauce, size_, view_, Medium::cast);
+  CastHeader header = cast_header(name, sauce, encoding, layout);
   if (pc_) {
-    ScreenSettings settings = screen_settings(sauce, size_, pc_->palette);
-    if (!size_) header.width = settings.columns, header.height = settings.rows;
+    ScreenSettings settings = screen_settings(layout, pc_->palette);
     settings.view_columns = header.width;
     settings.view_rows = header.height;
     screen_.emplace(settings);

@@ -162,7 +162,7 @@ TEST(Player, ARecordingNeverWritesOverAnInput) {
 }
 
 // A web page of two inputs, one of them a pipe: the title of the first,
-// the PC screen's size (the SAUCE record's width, --size's rows), the
+// the PC screen's size (--size's, else the SAUCE record's width), the
 // speed given (38400 baud for none or 0) and the loop switch in its
 // settings; the stream of both through the PC's screen, after its set-up;
 // and a speed code that sets the speed from the byte after it.
@@ -173,7 +173,7 @@ TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
   } cases[] = {
       {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)", "25"},
       {{"-b", "0", "-s", "132x50"},
-       R"({"title": "Alpha", "columns": 80, "rows": 50, "baud": 38400, "loop": false)",
+       R"({"title": "Alpha", "columns": 132, "rows": 50, "baud": 38400, "loop": false)",
        "50"},
   };
   for (Case& c : cases) {
@@ -318,8 +318,8 @@ TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
   EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear);
 }
 
-// The screen is the first file's: its SAUCE width, --size, iCE colour by
-// the record or --ice, the palette asked for.
+// The screen is the first file's: --size over its SAUCE width, iCE colour
+// by the record or --ice, the palette asked for.
 TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
   test::SauceFields f;
   f.width = 40;
@@ -330,7 +330,7 @@ TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
   EXPECT_EQ(run(host, {"--screen=pc", "--size=100x30", "--colors=vga", "wide.ans", "next.ans"}), 0);
   const std::string blue_bright = "\x1b[0;38;2;170;170;170;48;2;85;85;255m";
   EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;30r\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H" + blue_bright +
-                          std::string(40, 'x') + "\r\nx" + "\x1b[0;38;2;170;170;170;48;2;0;0;170;5mz" +
+                          std::string(41, 'x') + "\x1b[0;38;2;170;170;170;48;2;0;0;170;5mz" +
                           std::string(screen_farewell(false)));
 
   FakeHost ice;
