@@ -19,7 +19,7 @@ constexpr unsigned png_max_side = 0x7FFFFFFF;
 
 }  // namespace
 
-PictureRecording::PictureRecording(rt::ByteOutput& output, const PictureJob& job, PictureScreenChooser choose,
+PictureRecording::PictureRecording(rt::ByteOutput& output, const PictureJob& job, LayoutChooser choose,
                                    ArtCellsMaker make, std::function<void(const std::string&, const std::string&)> note,
                                    rt::GifWriter* gif)
     : output_(output),

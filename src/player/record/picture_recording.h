@@ -21,6 +21,7 @@
 #include "player/record/picture_settings.h"
 #include "player/record/recording.h"
 #include "player/screen/grid.h"
+#include "player/screen/layout.h"
 #include "player/screen/size.h"
 #include "player/source/encoding.h"
 #include "player/source/sauce.h"
@@ -49,15 +50,11 @@ class ArtCells {
   virtual void end_file() = 0;
 };
 
-// The screen a picture is drawn from: its size, whether its rows grow with
-// the art (a canvas), and the cells that show it.
-struct PictureScreen {
-  unsigned columns = 80, rows = 25;
-  bool grows = false;
-};
-using ArtCellsMaker = std::function<std::unique_ptr<ArtCells>(const PictureScreen&)>;
+// The screen a picture is drawn from (layout.h): its size, and whether its
+// rows grow with the art (a canvas).
+using ArtCellsMaker = std::function<std::unique_ptr<ArtCells>(const Layout&)>;
 // The screen for a first input with the record `sauce`.
-using PictureScreenChooser = std::function<PictureScreen(const std::optional<Sauce>& sauce)>;
+using LayoutChooser = std::function<Layout(const std::optional<Sauce>& sauce)>;
 
 enum class PictureKind { png, gif };
 
@@ -76,7 +73,7 @@ class PictureRecording final : public Recording {
   // `note` tells what the run is to hear of an input (a font its record
   // names that is not here). A picture larger than its format holds fails
   // with EFBIG. `gif` stands in for the system's GIF writer, if given.
-  PictureRecording(rt::ByteOutput& output, const PictureJob& job, PictureScreenChooser choose, ArtCellsMaker make,
+  PictureRecording(rt::ByteOutput& output, const PictureJob& job, LayoutChooser choose, ArtCellsMaker make,
                    std::function<void(const std::string&, const std::string&)> note, rt::GifWriter* gif = nullptr);
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
@@ -95,10 +92,10 @@ class PictureRecording final : public Recording {
 
   rt::ByteOutput& output_;
   PictureJob job_;
-  PictureScreenChooser choose_;
+  LayoutChooser choose_;
   ArtCellsMaker make_;
   std::function<void(const std::string&, const std::string&)> note_;
-  PictureScreen screen_;
+  Layout screen_;
   std::unique_ptr<ArtCells> cells_;
   std::optional<Painter> painter_;
   rt::GifWriter* gif_ = nullptr;

@@ -18,7 +18,7 @@ using test::FrameLog;
 // next cell; a '!' is a speed code, to the speed it is given.
 class BlockCells final : public ArtCells {
  public:
-  BlockCells(const PictureScreen& screen, std::uint32_t code_speed)
+  BlockCells(const Layout& screen, std::uint32_t code_speed)
       : grid_(screen.columns, screen.rows), code_speed_(code_speed) {}
   Grid& grid() override { return grid_; }
   void start_file(const std::optional<Sauce>&, Encoding, bool) override { ++files; }
@@ -54,11 +54,11 @@ struct Picture {
   BlockCells* cells = nullptr;
   std::unique_ptr<PictureRecording> picture;
 
-  Picture(PictureJob job, PictureScreen screen = {16, 8, false}, std::uint32_t code_speed = 1200) {
+  Picture(PictureJob job, Layout screen = {16, 8}, std::uint32_t code_speed = 1200) {
     log.keep_pictures = true;
     picture = std::make_unique<PictureRecording>(
         output, job, [screen](const std::optional<Sauce>&) { return screen; },
-        [this, code_speed](const PictureScreen& s) {
+        [this, code_speed](const Layout& s) {
           auto made = std::make_unique<BlockCells>(s, code_speed);
           cells = made.get();
           return made;
@@ -159,7 +159,7 @@ TEST(PictureRecording, ThePngIsTheWholeCanvasAndAnUnknownFontIsANote) {
   sauce.font = "Amiga Topaz 1+";
   PictureJob job;
   job.options.scale = 2;
-  Picture run(job, {16, 8, true});
+  Picture run(job, {16, 8, ArtView::canvas, true});
   run.play({std::string(16 * 9 + 3, 'x')}, 50, sauce);
   const std::string& png = run.output.bytes;
   ASSERT_GT(png.size(), 33u);
@@ -176,7 +176,7 @@ TEST(PictureRecording, ThePngIsTheWholeCanvasAndAnUnknownFontIsANote) {
 TEST(PictureRecording, AGifTooLargeForTheFormatIsRefusedBeforeAnythingIsWritten) {
   PictureJob job = gif_job(2400);
   job.options.scale = 8;
-  Picture run(job, {1000, 25, false});
+  Picture run(job, {1000, 25});
   EXPECT_EQ(run.picture->begin("in", std::nullopt, Encoding::cp437), EFBIG);
   EXPECT_EQ(run.picture->add("x"), EFBIG);
   EXPECT_EQ(run.log.begun, 0);
