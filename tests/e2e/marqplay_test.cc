@@ -485,6 +485,57 @@ TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
   }
 }
 
+// The size of a picture in cells, from its header: a PNG's IHDR, a GIF's
+// logical screen.
+struct Cells {
+  unsigned columns, rows;
+};
+Cells picture_cells(const std::string& file, unsigned cell_width, unsigned cell_height) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(file.at(i))); };
+  if (file.substr(0, 4) == "\x89PNG") {
+    auto big = [&](std::size_t i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+    return {big(16) / cell_width, big(20) / cell_height};
+  }
+  return {(byte(6) | byte(7) << 8) / cell_width, (byte(8) | byte(9) << 8) / cell_height};
+}
+
+// A PNG is the whole art, as tall as the rows it reaches; a GIF keeps the
+// screen's size, or in the canvas view (the default for an ANSi that its
+// record makes taller than the screen) the rows the record gives.
+TEST_F(Marqplay, APicturesSizeIsTheArtsOrTheScreens) {
+  std::string art;
+  for (int i = 1; i <= 40; ++i) art += "row " + std::to_string(i) + "\r\n";
+  SauceFields tall;
+  tall.height = 40;
+  tall.width = 60;
+  dir.write("plain.ans", art);
+  dir.write("tall.ans", art + "\x1a" + sauce_record(tall));
+  struct Case {
+    std::vector<std::string> args;
+    Cells cells;
+  };
+  const std::vector<Case> cases = {
+      {{"--png=out.png", "plain.ans"}, {80, 40}},
+      {{"--png=out.png", "--view=screen", "tall.ans"}, {60, 40}},
+      {{"--png=out.png", "--size=40x25", "plain.ans"}, {40, 40}},
+      {{"--gif=out.gif", "plain.ans"}, {80, 25}},
+      {{"--gif=out.gif", "--size=80x30", "plain.ans"}, {80, 30}},
+      {{"--gif=out.gif", "tall.ans"}, {60, 40}},
+      {{"--gif=out.gif", "--view=screen", "tall.ans"}, {60, 25}},
+      {{"--gif=out.gif", "--view=canvas", "plain.ans"}, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"-e", "cp437", "-b", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = play(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Cells got = picture_cells(dir.read(c.args[0].substr(2, 3) == "png" ? "out.png" : "out.gif"), 8, 16);
+    EXPECT_EQ(got.columns, c.cells.columns);
+    EXPECT_EQ(got.rows, c.cells.rows);
+  }
+}
+
 // A web page of MARQUIL's recordings of the bundled sample, in each mode
 // and at the delays of the README's example and of scripts/play.sh: one
 // file under a megabyte that carries exactly the stream marqplay plays
