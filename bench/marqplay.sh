@@ -23,12 +23,19 @@
 # wake-ups (voluntary context switches) of each per second of playback.
 # The fourth plays a 32 MiB recording into a file unpaced through the PC's
 # screen (--screen=pc) and as it is (--screen=raw).
+# The fifth draws pictures: --png of each of ansilove's examples against
+# ansilove's own PNG of it, in time and in bytes; --gif of the sample's
+# fancy recording against the same GIF made smaller by `gifsicle -O3`; and
+# the peak RSS of --png and --gif for that recording once and four times
+# over, which must not grow with it.
 # The exit status is 1 when a target is missed: marqplay taking more than
 # half of iconv's time, a recording more than one and a half times the
 # conversion's, a peak RSS that grows with the input or reaches 4 MiB,
 # paced playback waking more than 61 times a second (60 for the slices, and
-# one for the start and the end), or the PC's screen taking more than twice
-# the time of the stream as it is.
+# one for the start and the end), the PC's screen taking more than twice
+# the time of the stream as it is, a PNG slower or larger than ansilove's,
+# a GIF more than 1.10 times gifsicle's, or a picture's peak RSS growing by
+# more than 256 KiB with its input.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
@@ -118,12 +125,15 @@ cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' 
 # case, input, the seconds through the PC's screen, as it is, the ratio and
 # its target
 screen_row() { printf '| %-38s | %-6s | %8s | %8s | %5s | %6s |\n' "$@"; }
+# case, marqplay's seconds and bytes, the other's, and the two ratios
+picture_row() { printf '| %-30s | %10s | %10s | %10s | %10s | %6s | %6s |\n' "$@"; }
 
 missed=()
 rows=()
 cast_rows=()
 screen_rows=()
 paced_rows=()
+picture_rows=()
 rss=()
 
 # case name, input, then the command that converts it, without the input
@@ -210,6 +220,52 @@ paced_case() {
   paced_rows+=("$(paced_row "$baud" "$m_ms / $m_wakes" "$p_ms / $p_wakes" 61)")
 }
 
+# --png of an input against ansilove's PNG of it, both 8 pixels a cell: no
+# slower, no larger.
+png_case() {
+  local name=$1 input=$2
+  echo "bench: $name, --png" >&2
+  local msecs mbytes asecs abytes tratio bratio
+  read -r msecs _ <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --letter-spacing=8 --png=out.png "$input")"
+  mbytes=$(stat -c %s out.png)
+  read -r asecs _ <<<"$(timed /dev/null "" -- ansilove -q -o out.png "$input")"
+  abytes=$(stat -c %s out.png)
+  rm -f out.png
+  tratio=$(hundredths "$msecs" "$asecs")
+  bratio=$(hundredths "$mbytes" "$abytes")
+  at_most "$msecs" "$asecs" || missed+=("$name, --png: $msecs s, ansilove $asecs s")
+  ((mbytes <= abytes)) || missed+=("$name, --png: $mbytes bytes, ansilove $abytes")
+  picture_rows+=("$(picture_row "$name" "$msecs" "$mbytes" "$asecs" "$abytes" "$tratio" "$bratio")")
+}
+
+# --gif of an input against gifsicle -O3 of that GIF: at most 1.10 times
+# its size (the time is gifsicle's alone, for the record).
+gif_case() {
+  local name=$1 input=$2
+  echo "bench: $name, --gif" >&2
+  local msecs mbytes gsecs gbytes bratio
+  read -r msecs _ <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --gif=out.gif "$input")"
+  mbytes=$(stat -c %s out.gif)
+  read -r gsecs _ <<<"$(timed /dev/null "" -- gifsicle -O3 out.gif -o small.gif)"
+  gbytes=$(stat -c %s small.gif)
+  rm -f out.gif small.gif
+  bratio=$(hundredths "$mbytes" "$gbytes")
+  at_most "$bratio" 1.10 || missed+=("$name, --gif: $bratio times gifsicle -O3's size, target 1.10")
+  picture_rows+=("$(picture_row "$name" "$msecs" "$mbytes" "$gsecs" "$gbytes" - "$bratio")")
+}
+
+# The peak RSS of a picture of an input and of four of it: flat.
+picture_rss_case() {
+  local option=$1
+  echo "bench: $option, peak RSS" >&2
+  local one four
+  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" one-recording.ans)"
+  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" four-recordings.ans)"
+  rm -f out.pic
+  ((four - one <= 256)) || missed+=("$option: peak RSS $four KiB for four recordings, $one KiB for one")
+  picture_rows+=("$(picture_row "$option, peak RSS KiB: 1 and 4" "$one" - "$four" - - -)")
+}
+
 rss_case() {
   local name=$1 in=$2 feed=$3
   shift 3
@@ -234,6 +290,14 @@ cast_case "cp437, MARQUIL recording" recording.ans -e cp437 --screen=raw
 screen_case "cp437, MARQUIL recording" recording.ans -e cp437
 paced_case 2400
 paced_case 38400
+
+for art in /usr/share/doc/ansilove/examples/*/*.ans; do
+  png_case "$(basename "$art")" "$art"
+done
+gif_case "MARQUIL recording" one-recording.ans
+cat one-recording.ans one-recording.ans one-recording.ans one-recording.ans >four-recordings.ans
+picture_rss_case --png
+picture_rss_case --gif
 
 for r in "${rss[@]}"; do
   ((r < 4096)) || missed+=("peak RSS $r KiB is not under 4 MiB")
@@ -264,4 +328,10 @@ echo
 paced_row baud marqplay "pv -q -L" target
 paced_row ------ --------------- --------------- ------
 printf '%s\n' "${paced_rows[@]}"
+echo
+echo "Pictures: --png against ansilove, --gif against gifsicle -O3 of the same GIF"
+echo
+picture_row case "marqplay s" bytes "other s" bytes "x time" "x size"
+picture_row "$(printf -- '-%.0s' {1..30})" ---------- ---------- ---------- ---------- ------ ------
+printf '%s\n' "${picture_rows[@]}"
 bench_end

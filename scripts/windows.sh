@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds MARQUIL for 64-bit Windows with Debian's mingw-w64 and packs it:
 # marquil-<version>-windows-x86_64.zip holds marquil.exe, marq286.exe and
-# marqplay.exe, statically linked, and README.txt, the manual pages as
-# plain text with CRLF line ends.
+# marqplay.exe, statically linked, the sample text, sample\marquil.txt, and
+# README.txt: a quick start for Windows (packaging/windows-readme.txt),
+# then the manual pages as plain text.
 #
 # Usage: scripts/windows.sh [BUILD_DIR]   (default build/windows-release)
 # The zip is made in BUILD_DIR, and its path is the one line printed.
@@ -25,11 +26,20 @@ for program in marquil marq286 marqplay; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
 done
 [ -f "$stage/marqplay.exe" ] && pages+=(marqplay.1)
+mkdir "$stage/sample"
+cp sample/marquil.txt "$stage/sample/"
 
-# Plain text: no bold or underline by overstriking, no escape sequences.
-for page in "${pages[@]}"; do
-  groff -t -man -Tutf8 -P -cbou "$page"
-done | sed 's/$/\r/' > "$stage/README.txt"
+# README.txt: the quick start, then the manual pages in plain text (no bold
+# or underline by overstriking, no escape sequences). In UTF-8 with a byte
+# order mark, by which Notepad knows it and shows the glyphs, and with
+# Windows' CR LF line ends.
+{
+  printf '\357\273\277'
+  cat packaging/windows-readme.txt
+  for page in "${pages[@]}"; do
+    groff -t -man -Tutf8 -P -cbou "$page"
+  done
+} | sed 's/$/\r/' >"$stage/README.txt"
 
 # The files without their times' extra fields or the folder's owner.
 (cd "$build" && zip -q -X -r "$name.zip" "$name")

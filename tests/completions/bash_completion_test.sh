@@ -14,8 +14,9 @@ failures=0
 source /usr/share/bash-completion/bash_completion || { echo "FAIL: no bash-completion" >&2; exit 1; }
 source "$completions/marqplay"
 source "$completions/marquil"
-# compopt works only inside a completion that bash itself runs.
-compopt() { :; }
+# compopt works only inside a completion that bash itself runs: here it
+# keeps the options it is given, for the checks.
+compopt() { COMPOPT+=" $*"; }
 
 cd "$work" || exit 1
 mkdir docs
@@ -38,25 +39,47 @@ split_line() {
   [[ $line != *' ' ]] || WORDS+=('')
 }
 
-# expect LINE OFFERS...: completing at the end of LINE offers exactly these
-# words, in any order.
-expect() {
+# Completes at the end of a line, as bash would: COMPREPLY is what it
+# offers, COMPOPT the options it set with compopt.
+complete_line() {
   local line=$1
-  shift
   split_line "$line"
   COMP_WORDS=("${WORDS[@]}")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMP_LINE=$line
   COMP_POINT=${#line}
   COMPREPLY=()
+  COMPOPT=
   local function
   function=$(complete -p "${COMP_WORDS[0]}" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
   "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+}
+
+# expect LINE OFFERS...: completing at the end of LINE offers exactly these
+# words, in any order.
+expect() {
+  local line=$1
+  shift
+  complete_line "$line"
   local got want
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' ')
   want=$(printf '%s\n' "$@" | sort | paste -sd' ')
   if [ "$got" != "$want" ]; then
     echo "FAIL: '$line' offers '$got', expected '$want'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# expect_listed LINE OFFERS...: completing at the end of LINE offers exactly
+# these words, and bash lists them in this order, not sorted.
+expect_listed() {
+  local line=$1
+  shift
+  complete_line "$line"
+  local got want="$*"
+  got="${COMPREPLY[*]}"
+  if [ "$got" != "$want" ] || [[ $COMPOPT != *"-o nosort"* ]]; then
+    echo "FAIL: '$line' lists '$got' (compopt:$COMPOPT), expected '$want' unsorted" >&2
     failures=$((failures + 1))
   fi
 }
@@ -68,9 +91,10 @@ expect 'marqplay -e c' cp437
 expect 'marqplay --sauce=s' show strip
 expect 'marqplay --sauce ' keep show strip
 expect 'marqplay -b 96' 9600
-expect 'marqplay --baud=1' 115200 1200 14400 19200
+expect_listed 'marqplay -b ' 0 300 1200 2400 4800 9600 14400 19200 38400 57600 115200
+expect_listed 'marqplay --baud=1' 1200 14400 19200 115200
 expect 'marqplay -s ' 80x25 80x50
-expect 'marqplay --l' --loop
+expect 'marqplay --l' --letter-spacing= --loop
 expect 'marqplay --he' --help
 expect 'marqplay --h' --help --html=
 expect 'marqplay -l d' demo.ans docs
@@ -84,7 +108,14 @@ expect 'marqplay --screen=' pc raw
 expect 'marqplay --view=' canvas screen
 expect 'marqplay --colors ' terminal vga
 expect 'marqplay --i' --ice
-expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
+expect 'marqplay --png=d' demo.ans docs
+expect 'marqplay --gif d' demo.ans docs
+expect 'marqplay --aspect=' dos square
+expect 'marqplay --letter-spacing ' 8 9
+expect 'marqplay --scale=' 1 2 3 4 5 6 7 8
+expect 'marqplay --font=' 'IBM\ VGA' 'IBM\ VGA50' 'IBM\ EGA' 'IBM\ EGA43'
+expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= --png= --gif= --font= \
+  --letter-spacing= --aspect= --scale= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
 
 # marquil and marq286: files, "-" and the device names, in any case, as
 # INFILE and OUTFILE; /F and /D after them; --help and --version alone.

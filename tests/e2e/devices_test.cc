@@ -42,7 +42,7 @@ class Devices : public E2E {
   const std::string devices = dir.file("dev");
 };
 
-TEST_P(Devices, MissingOrNoCharacterDeviceIsNotReadyAndNothingIsCreated) {
+TEST_P(Devices, MissingOrNonCharDeviceIsNotReadyAndNothingIsCreated) {
   dir.write("dev/lp1", "a file, not a printer\n");  // what LPT2 names
   fs::create_directory(dir.file("dev/ttyS3"));      // COM4
   struct Case {

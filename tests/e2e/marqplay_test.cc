@@ -456,11 +456,85 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans", "--png=link.ans", "--gif=link.ans"}) {
     RunResult r = play({mode, "other.ans", "art.ans"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
     EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A picture is one file, made only when an input could be read; a font
+// that a SAUCE record names and that is not here is a note, and the
+// picture is drawn in the VGA's.
+TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
+  SauceFields f;
+  f.font = "Amiga Topaz 1+";
+  dir.write("amiga.ans", "\x1b[1;32mHello\r\n\x1a" + sauce_record(f));
+  for (const std::string picture : {"png", "gif"}) {
+    SCOPED_TRACE(picture);
+    const std::string out = "out." + picture, option = "--" + picture + "=" + out;
+    RunResult r = play({option, "missing.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: missing.ans: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(dir.file(out)));
+    r = play({option, "missing.ans", "amiga.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "marqplay: missing.ans: No such file or directory\n"
+              "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
+    EXPECT_EQ(dir.read(out).substr(0, 4), picture == "png" ? "\x89PNG" : "GIF8");
+  }
+}
+
+// The size of a picture in cells, from its header: a PNG's IHDR, a GIF's
+// logical screen.
+struct Cells {
+  unsigned columns, rows;
+};
+Cells picture_cells(const std::string& file, unsigned cell_width, unsigned cell_height) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(file.at(i))); };
+  if (file.substr(0, 4) == "\x89PNG") {
+    auto big = [&](std::size_t i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+    return {big(16) / cell_width, big(20) / cell_height};
+  }
+  return {(byte(6) | byte(7) << 8) / cell_width, (byte(8) | byte(9) << 8) / cell_height};
+}
+
+// A PNG is the whole art, as tall as the rows it reaches; a GIF keeps the
+// screen's size, or in the canvas view (the default for an ANSi that its
+// record makes taller than the screen) the rows the record gives.
+TEST_F(Marqplay, APicturesSizeIsTheArtsOrTheScreens) {
+  std::string art;
+  for (int i = 1; i <= 40; ++i) art += "row " + std::to_string(i) + "\r\n";
+  SauceFields tall;
+  tall.height = 40;
+  tall.width = 60;
+  dir.write("plain.ans", art);
+  dir.write("tall.ans", art + "\x1a" + sauce_record(tall));
+  struct Case {
+    std::vector<std::string> args;
+    Cells cells;
+  };
+  const std::vector<Case> cases = {
+      {{"--png=out.png", "plain.ans"}, {80, 40}},
+      {{"--png=out.png", "--view=screen", "tall.ans"}, {60, 40}},
+      {{"--png=out.png", "--size=40x25", "plain.ans"}, {40, 40}},
+      {{"--gif=out.gif", "plain.ans"}, {80, 25}},
+      {{"--gif=out.gif", "--size=80x30", "plain.ans"}, {80, 30}},
+      {{"--gif=out.gif", "tall.ans"}, {60, 40}},
+      {{"--gif=out.gif", "--view=screen", "tall.ans"}, {60, 25}},
+      {{"--gif=out.gif", "--view=canvas", "plain.ans"}, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"-e", "cp437", "-b", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = play(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Cells got = picture_cells(dir.read(c.args[0].substr(2, 3) == "png" ? "out.png" : "out.gif"), 8, 16);
+    EXPECT_EQ(got.columns, c.cells.columns);
+    EXPECT_EQ(got.rows, c.cells.rows);
   }
 }
 
@@ -477,7 +551,7 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsSmallAndDrawsItsScreen) {
   const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
   for (const std::vector<std::string>& options :
-       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"360", "/F"}}) {
+       std::vector<std::vector<std::string>>{{"40"}, {"40", "/D"}, {"328"}, {"328", "/F"}}) {
     SCOPED_TRACE(options.back());
     record("demo.ans", text, options);
     RunResult r = play({"-b", "9600", "--html=demo.html", "demo.ans"});

@@ -141,7 +141,7 @@ TEST_P(NormalRun, DiskFileStandardOutput) {
   EXPECT_EQ(dir.read("stdout.txt"), long_echo.substr(0, 256));
 }
 
-TEST_P(NormalRun, ClosedStandardOutputGivesReportOneOnTheScreenAndRunsOn) {
+TEST_P(NormalRun, ClosedStandardOutputGivesReportOneAndRunsOn) {
   dir.write("in.txt", "Hi");
   RunOptions o;
   o.close_stdout = true;

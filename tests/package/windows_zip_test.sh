@@ -1,6 +1,8 @@
 # The Windows zip, made by scripts/windows.sh in a build folder of its own:
-# its files, programs that need no DLL beyond Windows' own, and the manual
-# pages' text with CRLF line ends.
+# its files, programs that need no DLL beyond Windows' own, the sample, and
+# README.txt, the quick start and the manual pages' text, in UTF-8 with a
+# byte order mark and CR LF line ends. (The quick start's commands run in
+# Wine's console in windows.console.)
 #
 # Usage: windows_zip_test.sh SOURCE_DIR VERSION
 set -euo pipefail
@@ -27,10 +29,13 @@ expect_eq "$(cat "$work/path")" "$work/build/$name.zip" "the zip's path"
 programs=(marquil.exe marq286.exe)
 [ ! -f "$work/build/marqplay.exe" ] || programs+=(marqplay.exe)
 expect_eq "$(zip -sf "$work/build/$name.zip" | sed -n 's/^  //p' | sort | tr '\n' ' ')" \
-  "$(printf '%s\n' "$name/" "$name/README.txt" "${programs[@]/#/$name/}" | sort | tr '\n' ' ')" \
+  "$(printf '%s\n' "$name/" "$name/README.txt" "$name/sample/" "$name/sample/marquil.txt" "${programs[@]/#/$name/}" |
+    sort | tr '\n' ' ')" \
   "the zip's files"
-# What went into it, where it was made.
-stage=$work/build/$name
+# What went into it, unpacked.
+unzip -q "$work/build/$name.zip" -d "$work/unpacked"
+stage=$work/unpacked/$name
+cmp "$stage/sample/marquil.txt" "$source_dir/sample/marquil.txt" || fail "the zip's sample is not sample/marquil.txt"
 
 # Windows' own DLLs only: the C++ runtime and the thread library are in
 # the programs.
@@ -46,10 +51,21 @@ for program in "${programs[@]}"; do
   done
 done
 
+# README.txt: a byte order mark, the quick start as it stands in the
+# sources, then the manual pages; every line ends in CR LF, and no CR
+# stands anywhere else.
 readme=$stage/README.txt
-expect_eq "$(head -c 10 "$readme")" "MARQUIL(1)" "README.txt's first line"
+expect_eq "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" efbbbf "README.txt's first bytes, the byte order mark"
+quick_start=$(wc -c <"$source_dir/packaging/windows-readme.txt")
+quick_start_lines=$(wc -l <"$source_dir/packaging/windows-readme.txt")
+tail -c +4 "$readme" | head -n "$quick_start_lines" | tr -d '\r' | cmp -s - "$source_dir/packaging/windows-readme.txt" ||
+  fail "README.txt does not begin with packaging/windows-readme.txt's $quick_start bytes"
+tail -c +4 "$readme" | sed -n "$((quick_start_lines + 1))p" | grep -q '^MARQUIL(1) ' || fail "marquil(1) does not follow the quick start"
 grep -q 'play a text file as an ANSI marquee' "$readme" || fail "README.txt holds no marquil(1)"
 [[ ${programs[*]} != *marqplay* ]] || grep -q '^MARQPLAY(1)' "$readme" || fail "README.txt holds no marqplay(1)"
+[ "$(tail -c 2 "$readme" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "README.txt does not end in CR LF"
 (( $(grep -c $'\r$' "$readme") == $(wc -l <"$readme") )) || fail "README.txt has a line that does not end in CR LF"
+(( $(tr -cd '\r' <"$readme" | wc -c) == $(wc -l <"$readme") )) || fail "README.txt has a CR that ends no line"
 ! LC_ALL=C grep -q $'[\x08\x1b]' "$readme" || fail "README.txt has overstrikes or escape sequences"
+iconv -f UTF-8 -t UTF-32 "$readme" >/dev/null || fail "README.txt is not UTF-8"
 echo "ok"

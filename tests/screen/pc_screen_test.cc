@@ -144,7 +144,7 @@ TEST(PcGridRules, FixturesLandWhereThePcPutThem) {
   EXPECT_EQ(saved.cell(20, 80).glyph, U'X');
   EXPECT_EQ(text(saved, 21, 1, 2), U"YZ");
 
-  PcGrid low = grid("low_bytes_tab_and_backspace");
+  PcGrid low = grid("low_bytes_tab_backspace");
   EXPECT_EQ(text(low, 1, 1, 8), U"low: ☺☻♥");
   EXPECT_EQ(text(low, 2, 1, 18), U"ab      c       d ");
   EXPECT_EQ(low.cell(2, 25).glyph, U'e');

@@ -80,7 +80,7 @@ std::vector<Fixture> fixtures() {
       if (b != 7 && b != 8 && b != 9 && b != 10 && b != 13 && b != 26 && b != 27) art += static_cast<char>(b);
     }
     art += "\x7f|\r\nab\tc\td\a\te" + cup(3, 78) + "x\ty" + cup(4, 1) + "abc\b\bX\b\b\b\bY";
-    all.push_back({"low_bytes_tab_and_backspace", art});
+    all.push_back({"low_bytes_tab_backspace", art});
   }
   all.push_back({"byte_26_ends_the_art", "shown\r\n\x1b[1;31mred\x1a not shown\r\n\x1b[2Jgone"});
   {

@@ -6,7 +6,6 @@
 
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const puppeteer = require('puppeteer-core');
@@ -25,9 +24,11 @@ function chromium() {
 const PAGE_TOOL = process.env.PAGE_TOOL;
 const MARQPLAY = process.env.MARQPLAY;
 
-// A temporary folder, removed when the tests end.
+// A temporary folder, removed when the tests end. Always under /tmp, never
+// $TMPDIR: MARQUIL runs from it, and a "/d" or "/f" anywhere in its path
+// would turn a mode on.
 function tempDir() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'marqplay-web-'));
+  const dir = fs.mkdtempSync(path.join('/tmp', 'marqplay-web-'));
   process.on('exit', () => fs.rmSync(dir, {recursive: true, force: true}));
   return dir;
 }

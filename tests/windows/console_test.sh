@@ -152,4 +152,71 @@ expect_eq "$(code report)" 1 "a report: the exit status"
 expect_console_kept report "a report"
 release_run report
 
+# The quick start at the top of the zip's README.txt, its commands for cmd
+# as written, in a folder that holds what the zip holds. Each block of
+# commands is for the shell that the text before it names last; a block for
+# PowerShell is the one for cmd before it with .\ before each program and
+# $HOME for %USERPROFILE%. The commands that play on the console are
+# stopped by a key once the title is there; "start", which would open a
+# browser, is left out.
+quick_start_blocks() {
+  awk '
+    # Where a word last stands in a text, 0 where it does not.
+    function last(text, word,   at, i) {
+      while ((i = index(substr(text, at + 1), word)) > 0) at += i
+      return at
+    }
+    /^    [^ ]/ {
+      if (!inside) print "block " (last(text, "powershell") > last(text, "cmd") ? "ps" : "cmd")
+      inside = 1
+      print substr($0, 5)
+      next
+    }
+    /^$/ { next }
+    {
+      if (inside) text = ""
+      inside = 0
+      text = text " " tolower($0)
+    }
+  ' "$(dirname "$0")/../../packaging/windows-readme.txt"
+}
+cmd_lines=() ps_lines=()
+while IFS= read -r line; do
+  case $line in
+    "block cmd") shell=cmd ;;
+    "block ps") shell=ps ;;
+    *) if [ "$shell" = cmd ]; then cmd_lines+=("$line"); else ps_lines+=("$line"); fi ;;
+  esac
+done < <(quick_start_blocks)
+(( ${#cmd_lines[@]} >= 6 )) || fail "the quick start gives ${#cmd_lines[@]} commands for cmd"
+as_powershell() { sed -E 's/^(marquil|marqplay) /.\\\1 /; s/%USERPROFILE%/$HOME/'; }
+expect_eq "$(printf '%s\n' "${ps_lines[@]}")" "$(printf '%s\n' "${cmd_lines[@]}" | as_powershell)" \
+  "the quick start's commands for PowerShell"
+mkdir -p "$WORK/zip/sample"
+cp "$WORK/bin/marquil.exe" "$WORK/bin/marq286.exe" "$WORK/bin/marqplay.exe" "$WORK/zip/"
+cp "$(dirname "$0")/../../sample/marquil.txt" "$WORK/zip/sample/"
+# Wine's %USERPROFILE%\Documents is its HOME.
+long_input > "$WORK/wine/story.txt"
+cat > "$WORK/in-zip" <<IN
+#!/bin/sh
+cd '$WORK/zip' && exec '$WORK/win' cmd /c "\$@"
+IN
+chmod +x "$WORK/in-zip"
+n=0
+for line in "${cmd_lines[@]}"; do
+  read -ra words <<<"$line"
+  [ "${words[0]}" != start ] || continue
+  n=$((n + 1))
+  start_run "q$n" ./in-zip "${words[@]}"
+  if [[ " $line " == *" CON "* || ( ${words[0]} == marqplay && $line != *--html* ) ]]; then
+    wait_for_screen "Copyright 1992 Zandervin." 30
+    tmx send-keys -t t x
+  fi
+  wait_for_run "q$n" 60
+  expect_eq "$RC" 0 "the quick start's '$line': the exit status"
+  release_run "q$n"
+done
+[[ $(head -c 8 "$WORK/zip/demo.ans") == $'\e[0m\e[2J' ]] || fail "the quick start records no demo.ans"
+[[ $(head -c 15 "$WORK/zip/demo.html") == '<!DOCTYPE html>' ]] || fail "the quick start makes no demo.html"
+
 echo "ok"

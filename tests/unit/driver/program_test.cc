@@ -84,7 +84,7 @@ const Case cases[] = {
     {.name = "KeyBeforeFirstStep", .input = "ABCD", .key_at_test = 1},
     {.name = "KeyWithEmptyInput", .input = "", .key_at_test = 1},
     {.name = "KeyAfterTwoSteps", .input = "ABCDEFGH", .fancy = true, .key_at_test = 3},
-    {.name = "KeyAfterOneStepPacingCompletes", .input = "ABCDEFGH", .delay = "4", .pacing_units = 2, .key_at_test = 2},
+    {.name = "KeyAfterAStepAndItsPacing", .input = "ABCDEFGH", .delay = "4", .pacing_units = 2, .key_at_test = 2},
 };
 
 enum class Target { disk, device };

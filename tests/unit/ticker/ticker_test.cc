@@ -66,7 +66,7 @@ const Case cases[] = {
     {.name = "Eof26FirstInTheSecondBuffer", .input = with_byte(long_text(30000), 20000, '\x1a')},
     {.name = "Eof26SecondInTheSecondBuffer", .input = with_byte(long_text(30000), 20001, '\x1a'), .fancy = true},
     {.name = "Eof26FirstAfterOneSecond", .input = with_byte(with_byte(long_text(30000), 20001, '\x1a'), 20100, '\x1a')},
-    {.name = "Eof26FirstInTheSecondBuffersFirstPair", .input = with_byte(long_text(30000), input_block, '\x1a')},
+    {.name = "Eof26FirstInSecondBuffersFirstPair", .input = with_byte(long_text(30000), input_block, '\x1a')},
     {.name = "KeyInTheSecondBuffer", .input = long_text(50001), .delay = "4", .pacing_units = 2, .key_at_test = 9000},
     {.name = "PacedOnADevice", .input = long_text(20001), .delay = "4", .pacing_units = 2, .device = true},
     // A step of 32 and one of 64 bytes, which divide the block: every block
