@@ -27,14 +27,14 @@ const char usage_text[] =
     "      --gif=FILE         write an animated GIF of the art being drawn at the\n"
     "                           line's speed instead of playing (with --loop, it\n"
     "                           loops)\n"
-    "      --font=NAME        the picture's font: IBM VGA, IBM VGA50, IBM EGA or\n"
-    "                           IBM EGA43 (default: as the SAUCE record says,\n"
-    "                           else as the screen's rows choose)\n"
-    "      --letter-spacing=N 8 or 9 pixels a cell in a picture (default: as the\n"
-    "                           SAUCE record says, else 8)\n"
+    "      --font=NAME        the font of a picture or a page: IBM VGA, IBM VGA50,\n"
+    "                           IBM EGA or IBM EGA43 (default: as the SAUCE\n"
+    "                           record says, else as the screen's rows choose)\n"
+    "      --letter-spacing=N 8 or 9 pixels a cell in a picture or a page\n"
+    "                           (default: as the SAUCE record says, else 8)\n"
     "      --aspect=ASPECT    square or dos pixels, 1.35 times as tall, in a\n"
-    "                           picture (default: as the SAUCE record says,\n"
-    "                           else square)\n"
+    "                           picture or a page (default: as the SAUCE record\n"
+    "                           says, else square)\n"
     "      --scale=N          each pixel of a picture drawn N by N, 1 to 8\n"
     "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
     "                           SAUCE record's width, else 80, by 25 rows)\n"
@@ -192,7 +192,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   };
   optind = 0;                            // a fresh scan, also when called again
   opterr = 0;                            // the messages are ours, on one line
-  const char* picture_option = nullptr;  // the last option that only a picture takes
+  const char* picture_option = nullptr;  // the last option that only a picture or a page takes
+  bool scale_given = false;
   int code;
   while ((code = getopt_long(argc, argv, ":b:e:lc:s:hV", long_options, nullptr)) != -1) {
     std::string_view arg = optarg != nullptr ? optarg : "";
@@ -244,7 +245,7 @@ ParsedOptions parse_options(int argc, char** argv) {
         std::optional<unsigned> scale = parse_scale(arg);
         if (!scale) return fail("invalid scale " + quoted(arg) + ": 1 to 8");
         o.picture.scale = *scale;
-        picture_option = "--scale";
+        scale_given = true;
         break;
       }
       case 's':
@@ -298,8 +299,11 @@ ParsedOptions parse_options(int argc, char** argv) {
   if ((o.png || o.gif) && o.sauce == SauceMode::show)
     return fail(std::string(writer) + " and --sauce=show do not go together");
   if (o.png && o.loop) return fail("--png and --loop do not go together");
-  if (picture_option != nullptr && !o.png && !o.gif)
-    return fail(std::string(picture_option) + " is for --png and --gif");
+  // A page scales itself to its window; the font and its cells are the
+  // picture's.
+  if (scale_given && !o.png && !o.gif) return fail("--scale is for --png and --gif");
+  if (picture_option != nullptr && !o.png && !o.gif && !o.html)
+    return fail(std::string(picture_option) + " is for --png, --gif and --html");
   for (int i = optind; i < argc; ++i) o.files.emplace_back(argv[i]);
   if (o.files.empty()) o.files.emplace_back("-");
   return parsed;

@@ -378,7 +378,7 @@ int run_player(const Options& options, rt::Host& host) {
     const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
     LateOutput file(host, *options.html);
     // Always through the PC's screen, drawn in its pixels.
-    PageRecording page(file, baud, options.loop, options.size, options.view, PictureOptions{}, options.ice);
+    PageRecording page(file, baud, options.loop, options.size, options.view, options.picture, options.ice);
     return run.record(page, *options.html);
   }
   if (options.png || options.gif) return write_picture(options, host, run);

@@ -104,7 +104,8 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"--png=a.png", "--scale=0"}, "invalid scale '0': 1 to 8"},
       {{"--png=a.png", "--scale=9"}, "invalid scale '9': 1 to 8"},
       {{"--scale=2"}, "--scale is for --png and --gif"},
-      {{"-c", "a.cast", "--aspect=dos"}, "--aspect is for --png and --gif"},
+      {{"-c", "a.cast", "--aspect=dos"}, "--aspect is for --png, --gif and --html"},
+      {{"--html=a.html", "--scale=2"}, "--scale is for --png and --gif"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error + " (try 'marqplay --help')") << c.words[0];
 }
@@ -127,6 +128,10 @@ TEST(PlayerOptions, PicturesAndHowTheyAreDrawn) {
   EXPECT_FALSE(gif.options.picture.aspect);
   EXPECT_EQ(gif.options.picture.scale, 1u);
   EXPECT_EQ(gif.options.files.size(), 2u);
+  ParsedOptions page = parse({"--html=art.html", "--letter-spacing=9", "--aspect=dos", "a.ans"});
+  ASSERT_EQ(page.error, "");
+  EXPECT_EQ(page.options.picture.letter_spacing, 9u);
+  EXPECT_EQ(page.options.picture.aspect, Aspect::dos);
 }
 
 TEST(PlayerOptions, ColortermChoosesThePalette) {
