@@ -182,7 +182,25 @@ function screenDifferences(actual, expected, most = 10) {
   return out;
 }
 
+// A picture that marqplay writes (--png, --gif) with `args`, as Pillow
+// reads it (Debian's, python3-pil): {width, height, pixels}, each pixel
+// 0xRRGGBB. For a GIF, the
+// frame that shows `ms` after the start.
+function marqplayPicture(dir, kind, args, ms) {
+  const out = path.join(dir, 'picture.' + kind);
+  execFileSync(MARQPLAY, [`--${kind}=${out}`, ...args], {cwd: dir, input: ''});
+  const read = execFileSync('/usr/bin/python3', [path.join(__dirname, 'picture_pixels.py'), out,
+    ...(ms === undefined ? [] : [String(ms)])], {maxBuffer: 256 << 20});
+  const end = read.indexOf(10);
+  const [width, height] = read.subarray(0, end).toString().split(' ').map(Number);
+  const pixels = new Uint32Array(width * height);
+  for (let i = 0, at = end + 1; i < pixels.length; i++, at += 3) {
+    pixels[i] = read[at] << 16 | read[at + 1] << 8 | read[at + 2];
+  }
+  return {width, height, pixels};
+}
+
 module.exports = {
   tempDir, launch, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, glyphs, pageCells, rowText,
-  painted, screenDifferences,
+  painted, marqplayPicture, screenDifferences,
 };

@@ -380,6 +380,95 @@ test('blinking cells show for 16 frames of 70 Hz and hide for 16; iCE cells do n
   }
 });
 
+// The page's canvas at one pixel a pixel, each pixel 0xRRGGBB.
+async function canvasRgb(page) {
+  const {width, height, data} = await page.evaluate(() => marqplay.pixels());
+  const pixels = new Uint32Array(width * height);
+  for (let i = 0; i < pixels.length; i++) pixels[i] = data[4 * i] << 16 | data[4 * i + 1] << 8 | data[4 * i + 2];
+  return {width, height, pixels};
+}
+
+// The page's canvas against a picture of marqplay's: the same width, the
+// picture's rows the same, and every row the canvas has below them black
+// (a page's canvas view starts with the screen's rows, a PNG with one).
+function assertPictureOnCanvas(canvas, picture, what) {
+  assert.equal(canvas.width, picture.width, what + ': the width');
+  assert.ok(canvas.height >= picture.height, `${what}: ${canvas.height} rows of pixels, the picture ${picture.height}`);
+  let first = -1;
+  let count = 0;
+  for (let i = 0; i < canvas.pixels.length; i++) {
+    const expected = i < picture.pixels.length ? picture.pixels[i] : 0;
+    if (canvas.pixels[i] !== expected) {
+      if (first < 0) first = i;
+      count++;
+    }
+  }
+  const at = first < 0 ? '' : ` (the first at ${first % canvas.width}, ${Math.floor(first / canvas.width)})`;
+  assert.equal(count, 0, `${what}: ${count} pixels differ from the picture's${at}`);
+}
+
+// The five pieces of ansilove's examples, where Debian's package has them.
+function ansiloveExamples() {
+  const folder = '/usr/share/doc/ansilove/examples';
+  if (!fs.existsSync(folder)) return [];
+  return fs.readdirSync(folder).sort().flatMap((group) => fs.readdirSync(path.join(folder, group))
+    .filter((name) => name.endsWith('.ans')).map((name) => path.join(folder, group, name)));
+}
+
+test('played to its end in the canvas view, the canvas is --png\'s picture: fonts, widths, aspects, iCE', async () => {
+  // MARQUIL's recordings are for the screen, which the test before this
+  // one holds: a PNG's canvas starts with one row, the page's with the
+  // screen's, and inserting and deleting lines act down to the last row.
+  const cases = [];
+  for (const input of fixtures().concat(ansiloveExamples())) cases.push({name: path.basename(input), input});
+  for (const [name, flags, height] of [['eight', 0, 25], ['nine', 4, 25], ['dos', 8, 25], ['ice-nine-dos', 13, 25],
+    ['tall', 4, 40]]) {
+    const input = path.join(dir, 'png-' + name + '.ans');
+    fs.writeFileSync(input, Buffer.concat([drawingArt(height), web.sauceRecord(name, {width: 80, height, flags})]));
+    cases.push({name, input});
+  }
+  // The options over the record: a font, and 9 pixels on DOS's aspect.
+  cases.push({name: 'options', input: path.join(dir, 'png-eight.ans'),
+    options: ['--font=IBM EGA', '--letter-spacing=9', '--aspect=dos']});
+  assert.ok(ansiloveExamples().length === 0 || ansiloveExamples().length === 5, 'ansilove\'s five examples');
+  for (const {name, input, options = []} of cases) {
+    const opened = await web.open(browser, web.marqplayPage(dir, 'png-' + name, ['--view=canvas', ...options, input]));
+    const {page} = opened;
+    // Played to its end on the test clock, at a time when the blinking
+    // cells show, as they do in the picture.
+    const at = await web.testClock(page);
+    const state = await at(1e9 + 100);
+    assert.deepEqual([state.playing, state.written, state.blinkShown], [false, state.streamSize, true], name);
+    assertPictureOnCanvas(await canvasRgb(page), web.marqplayPicture(dir, 'png', [...options, input]), name);
+    assertQuiet(opened, name);
+    await page.close();
+  }
+});
+
+test('paused at a time on the test clock, the canvas is the --gif frame for that time', async () => {
+  // At 2500 baud a byte takes 4 ms. A frame at t shows every byte whose
+  // last bit has come by then; the page shows a byte from its first bit,
+  // so it shows the frame's bytes 4 ms before.
+  const byteMs = 4;
+  for (const [name, flags] of [['gif-blink', 0], ['gif-nine-dos', 12], ['gif-ice', 13]]) {
+    const input = path.join(dir, name + '.ans');
+    fs.writeFileSync(input, Buffer.concat([drawingArt(25), web.sauceRecord(name, {width: 80, height: 25, flags})]));
+    const opened = await web.open(browser, web.marqplayPage(dir, name, ['-b', '2500', input]));
+    const {page} = opened;
+    const at = await web.testClock(page);
+    const total = (await at(0)).total;
+    // Frames mid-way and after the end, away from the blink's turns (every
+    // 228.6 ms), which the page reaches 4 ms after the frame.
+    for (const ms of [400, 1000, 1800, 2200, Math.ceil(total / 20) * 20 + 100]) {
+      await at(ms - byteMs);
+      const frame = web.marqplayPicture(dir, 'gif', ['-b', '2500', input], ms);
+      assertPictureOnCanvas(await canvasRgb(page), frame, `${name} at ${ms} ms`);
+    }
+    assertQuiet(opened, name);
+    await page.close();
+  }
+});
+
 test('seeking: the progress bar and the arrow keys go to a point at once, as playing to it shows it', async () => {
   const input = path.join(dir, 'seek.txt');
   const lines = [];

@@ -79,7 +79,10 @@
     else if (head === OP.WAIT_LONG || head === OP.COLUMN || head === OP.GROW || head === OP.SPEED ||
              (head >= OP.EDIT && head < OP.EDIT + 4)) r.varint();
     else if (head === OP.COLOUR || head === OP.COLOUR_BLINK) r.at++;
-    else if (head === OP.UNTIMED_TEXT) r.at += r.varint();
+    else if (head === OP.UNTIMED_TEXT) {
+      const n = r.varint();  // read before the place is: the number moves it
+      r.at += n;
+    }
     else if (head === OP.GOTO) {
       r.varint();
       r.varint();

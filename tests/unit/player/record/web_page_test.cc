@@ -145,6 +145,7 @@ TEST(WebPage, EachFileHasItsSettingsAndEachFontGoesInOnce) {
   sauce.info[0] = 132;
   sauce.info[1] = 50;
   sauce.flags = 0x04 | 0x08;  // 9 pixels, DOS aspect
+  sauce.font = "IBM VGA50";
   const std::string page =
       page_for({{"dir/a.ans", "x", sauce}, {"dir/b.ans", "y", std::nullopt}, {"-", "z", std::nullopt}});
   EXPECT_EQ(between(page, "<title>", "</title>"), "Art &amp; &quot;Heart&quot; &lt;3");
@@ -155,13 +156,13 @@ TEST(WebPage, EachFileHasItsSettingsAndEachFontGoesInOnce) {
   EXPECT_EQ(files[0].settings,
             "{\"font\": \"ibmvga50-9\", \"title\": \"Art \\u0026 \\\"Heart\\\" \\u003c3\", \"author\": "
             "\"\\u003c/script\\u003e\", \"group\": \"Gr\xC3\xA9up\", \"date\": \"1996-04-20\", \"columns\": 132, "
-            "\"rows\": 50, \"height\": 8, \"spacing\": 9, \"aspect\": \"dos\", \"canvas\": true}");
+            "\"rows\": 1, \"height\": 8, \"spacing\": 9, \"aspect\": \"dos\", \"canvas\": true}");
   EXPECT_EQ(
       files[1].settings,
       "{\"font\": \"ibmvga-8\", \"title\": \"b.ans\", \"author\": null, \"group\": null, \"date\": null, "
       "\"columns\": 80, \"rows\": 25, \"height\": 16, \"spacing\": 8, \"aspect\": \"square\", \"canvas\": false}");
   EXPECT_EQ(between(files[2].settings, "\"title\": ", ","), "null");
-  // 50 rows: the 8 by 8 font.
+  // The record's font, 8 by 8; the canvas grows from one row.
   for (const auto& [font, height] : {std::pair{"ibmvga50-9", 8u}, std::pair{"ibmvga-8", 16u}}) {
     const std::string element = std::string("id=\"marqplay-font-") + font + "\">";
     EXPECT_EQ(test::decode_base64(between(page, element, "</script>")).size(), 256u * height) << font;
