@@ -92,7 +92,9 @@ void PageOps::text(const Cell* cells, std::size_t n, bool timed) {
       out_ += static_cast<char>(page_op::untimed_text);
       varint(run);
     }
-    for (std::size_t k = 0; k < run; ++k) out_ += static_cast<char>(cells[i + k].glyph);
+    const std::size_t at = out_.size();
+    out_.resize(at + run);
+    for (std::size_t k = 0; k < run; ++k) out_[at + k] = static_cast<char>(cells[i + k].glyph);
     i += run;
   }
 }
