@@ -89,6 +89,28 @@ void append_script_string(std::string_view utf8, std::string& out) {
   }
 }
 
+std::string pack_rows(const std::uint8_t* rows, std::size_t size) {
+  std::string out;
+  for (std::size_t i = 0; i < size;) {
+    const std::uint8_t row = rows[i];
+    std::size_t run = 1;
+    while (run < 127 && i + run < size && rows[i + run] == row) ++run;
+    if (row == 0) {
+      out += '\0';
+      out += static_cast<char>(run);
+    } else if (run >= 3) {
+      out += static_cast<char>(row);
+      out += '\0';
+      out += static_cast<char>(0x80 | (run - 1));
+    } else {
+      out += static_cast<char>(row);
+      run = 1;
+    }
+    i += run;
+  }
+  return out;
+}
+
 namespace {
 
 // A font's name in the page, from names of the program's own: "vga-8".
@@ -147,12 +169,13 @@ int PageWriter::begin_file(const PageFile& f) {
   const std::string key = font_key(p);
   if (std::find(fonts_.begin(), fonts_.end(), key) == fonts_.end()) {
     // The glyphs of every byte, a byte a row from the top, for cells of
-    // the file's width (the VGA draws a few anew for 9-pixel cells).
+    // the file's width (the VGA draws a few anew for 9-pixel cells), with
+    // their runs packed.
     const PcFont& font = pc_font(p.font);
     const std::uint8_t* rows = p.letter_spacing == 9 ? font.nine_dot_rows : font.rows;
     buffer_ += "<script type=\"text/plain\" id=\"marqplay-font-" + key + "\">";
     Base64Encoder glyphs;
-    glyphs.add({reinterpret_cast<const char*>(rows), std::size_t{256} * font.height}, buffer_);
+    glyphs.add(pack_rows(rows, std::size_t{256} * font.height), buffer_);
     glyphs.finish(buffer_);
     buffer_ += "</script>\n";
     fonts_.push_back(key);

@@ -32,6 +32,12 @@
 
 namespace marquil::player {
 
+// A font's rows as the page carries them: a run of blank rows (zero
+// bytes) as a zero and the run's length; a row that comes three times or
+// more in a row as itself, a zero and 128 plus the times it comes again
+// (runs of 127 at most); every other row as it is.
+std::string pack_rows(const std::uint8_t* rows, std::size_t size);
+
 struct PageHeader {
   std::uint32_t baud = 38400;        // the speed the page starts at, 0 for no waiting
   bool loop = false;                 // the list plays again at the end

@@ -42,9 +42,25 @@
     return (0xff000000 | (rgb & 0xff) << 16 | (rgb & 0xff00) | rgb >> 16) >>> 0;
   }));
 
+  // A font's rows, packed: a zero and a count below 128 for that many
+  // blank rows, a zero and 128 + n for the row before n times again.
+  function unpackRows(packed) {
+    const rows = [];
+    for (let i = 0; i < packed.length; i++) {
+      if (packed[i] !== 0) {
+        rows.push(packed[i]);
+        continue;
+      }
+      const n = packed[++i];
+      const row = n < 128 ? 0 : rows[rows.length - 1];
+      for (let k = n < 128 ? n : n - 128; k > 0; k--) rows.push(row);
+    }
+    return Uint8Array.from(rows);
+  }
+
   const fonts = new Map();
   function font(name) {
-    if (!fonts.has(name)) fonts.set(name, decodeBase64(element('marqplay-font-' + name).textContent));
+    if (!fonts.has(name)) fonts.set(name, unpackRows(decodeBase64(element('marqplay-font-' + name).textContent)));
     return fonts.get(name);
   }
 
@@ -655,7 +671,7 @@
   function describe(file) {
     if (!file.title) return 'standard input';
     const by = [file.author, file.group].filter((s) => s).join(' / ');
-    return file.title + (by ? ' — ' + by : '') + (file.date ? ', ' + file.date : '');
+    return file.title + (by ? ' — ' + by : '') + (file.date ? ',\x20' + file.date : '');
   }
 
   const entries = files.map((file, i) => {
@@ -712,7 +728,7 @@
   // from fullscreen.
   window.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
-    const onControl = event.target instanceof Element && event.target.closest('#controls, #playlist');
+    const onControl = event.target instanceof Element && event.target.closest('#controls,#playlist');
     const actions = {
       ' ': onControl ? null : toggle,
       ArrowLeft: onControl && event.target.tagName === 'SELECT' ? null : () => seek(elapsed() - SEEK_MS),

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "player/record/pc_font.h"
 #include "player/record/web_assets.h"
 #include "player/record/web_page.h"
 #include "player/screen/grid_view.h"
@@ -131,6 +133,22 @@ TEST(WebPage, SpeedCodesMarkTheirByteOfTheLine) {
   EXPECT_EQ(r.length, stream.size());
 }
 
+// A font's rows from the page's packing: a zero and a count below 128 for
+// that many blank rows, a zero and 128 + n for the row before n times
+// again.
+std::string unpack_rows(const std::string& packed) {
+  std::string rows;
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    if (packed[i] != 0) {
+      rows += packed[i];
+      continue;
+    }
+    const auto n = static_cast<unsigned char>(packed[++i]);
+    rows.append(n & 0x7F, n < 128 ? '\0' : rows.back());
+  }
+  return rows;
+}
+
 // Each file of the list has its settings: its title, as a cast has it,
 // the SAUCE fields, its size and how it is drawn; each font the page needs
 // goes in once.
@@ -162,10 +180,16 @@ TEST(WebPage, EachFileHasItsSettingsAndEachFontGoesInOnce) {
       "{\"font\": \"ibmvga-8\", \"title\": \"b.ans\", \"author\": null, \"group\": null, \"date\": null, "
       "\"columns\": 80, \"rows\": 25, \"height\": 16, \"spacing\": 8, \"aspect\": \"square\", \"canvas\": false}");
   EXPECT_EQ(between(files[2].settings, "\"title\": ", ","), "null");
-  // The record's font, 8 by 8; the canvas grows from one row.
-  for (const auto& [font, height] : {std::pair{"ibmvga50-9", 8u}, std::pair{"ibmvga-8", 16u}}) {
+  // The record's font, 8 by 8 (the canvas grows from one row), in its
+  // 9-pixel glyphs, and the VGA's in its 8-pixel ones.
+  const PcFont& vga50 = pc_font(FontId::vga50);
+  const PcFont& vga = pc_font(FontId::vga);
+  for (const auto& [font, rows, height] : {std::tuple{"ibmvga50-9", vga50.nine_dot_rows, vga50.height},
+                                           std::tuple{"ibmvga-8", vga.rows, vga.height}}) {
     const std::string element = std::string("id=\"marqplay-font-") + font + "\">";
-    EXPECT_EQ(test::decode_base64(between(page, element, "</script>")).size(), 256u * height) << font;
+    EXPECT_EQ(unpack_rows(test::decode_base64(between(page, element, "</script>"))),
+              std::string(reinterpret_cast<const char*>(rows), std::size_t{256} * height))
+        << font;
     EXPECT_EQ(page.find(element), page.rfind(element)) << font;
   }
   EXPECT_EQ(page.find("@@"), std::string::npos) << "a marker left in the page";
