@@ -15,7 +15,7 @@ const char usage_text[] =
     "  -b, --baud=RATE        the line's speed in bits a second, 10 bits a byte;\n"
     "                           0 means no waiting (default: $MARQUIL_BAUD, else\n"
     "                           the terminal's output speed; 0 when output is\n"
-    "                           not a terminal)\n"
+    "                           not a terminal; 38400 in a recording)\n"
     "  -e, --encoding=ENC     auto, cp437 or utf8: how bytes 128 to 255 are\n"
     "                           written (default: auto)\n"
     "  -l, --loop             play again from the start until a key is pressed\n"

@@ -21,7 +21,8 @@ namespace marquil::player {
 enum class ScreenMode { pc, raw };
 
 struct Options {
-  std::optional<std::uint32_t> baud;  // none: the terminal's own speed
+  std::optional<std::uint32_t> baud;          // -b; none where not given
+  std::optional<std::uint32_t> baud_setting;  // MARQUIL_BAUD, read where -b is not given (line_speed.h)
   Encoding encoding = Encoding::automatic;
   bool loop = false;
   SauceMode sauce = SauceMode::strip;

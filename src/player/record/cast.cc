@@ -9,6 +9,7 @@
 
 #include "player/record/json.h"
 #include "player/screen/screen_setup.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
@@ -58,6 +59,8 @@ CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauc
   } else if (name != "-") {
     header.title = to_utf8(base_name(name), Encoding::utf8);
   }
+  // A player may show the title on a terminal, or in a window's title.
+  if (header.title) header.title = rt::escape_all_controls(*header.title);
   return header;
 }
 
