@@ -426,7 +426,7 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   EXPECT_EQ(dir.read("o.png"), "a good old picture");
   EXPECT_EQ(dir.read("o.gif"), "a good old animation");
   EXPECT_EQ(files_under(dir.path()), (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast",
-                                                                "o.gif", "o.html", "o.png", "out.txt"}));
+                                                               "o.gif", "o.html", "o.png", "out.txt"}));
 }
 
 // A recording that a signal ends, part-way into its file (the second input
@@ -436,8 +436,11 @@ TEST_F(Marqplay, ARecordingEndedByASignalLeavesTheOldFile) {
   dir.write("art.ans", std::string(100'000, 'x'));
   ASSERT_EQ(::mkfifo(dir.file("never").c_str(), 0600), 0);
   const std::vector<std::string> files = files_under(dir.path());
-  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"}, {"--html=o", "HUP"}, {"--html=o", "KILL"},
-                                  {"--gif=o", "TERM"}, {"--png=o", "KILL"}}) {
+  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"},
+                                  {"--html=o", "HUP"},
+                                  {"--html=o", "KILL"},
+                                  {"--gif=o", "TERM"},
+                                  {"--png=o", "KILL"}}) {
     SCOPED_TRACE(std::string(mode) + " " + sig);
     dir.write("o", "old");
     RunOptions o;
