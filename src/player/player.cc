@@ -319,10 +319,17 @@ int Run::play() {
     status_ = 1;
   }
   // The screen's farewell is the keyboard's when there is one, so that a
-  // signal gets it too.
+  // signal gets it too. After a key, the art may be anywhere in the middle
+  // of its picture (a drop mid-screen): what comes next goes below it.
   if (screen_) {
     std::string tail;
-    keyboard != nullptr ? screen_->settle(tail) : screen_->close(tail);
+    if (keyboard == nullptr) {
+      screen_->close(tail);
+    } else if (last == Outcome::key) {
+      screen_->leave(tail);
+    } else {
+      screen_->settle(tail);
+    }
     playback.send(tail);
   }
   if (keyboard != nullptr) {
