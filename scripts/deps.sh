@@ -21,7 +21,8 @@ case "${1:-build}" in
     # glyph table that scripts/fetch-pc-fonts.sh makes from them.
     packages+=(fonts-pc python3-fonttools)
     # Programs that read marqplay's pictures: ansilove draws the same art
-    # to compare with, Pillow and gifsicle decode the GIFs.
+    # to compare with (and its examples are real art for the canvas),
+    # Pillow and gifsicle decode the GIFs.
     packages+=(ansilove python3-pil gifsicle)
     # The Windows build, its tests under Wine, and its zip, made and
     # unpacked.

@@ -319,10 +319,17 @@ int Run::play() {
     status_ = 1;
   }
   // The screen's farewell is the keyboard's when there is one, so that a
-  // signal gets it too.
+  // signal gets it too. After a key, the art may be anywhere in the middle
+  // of its picture (a drop mid-screen): what comes next goes below it.
   if (screen_) {
     std::string tail;
-    keyboard != nullptr ? screen_->settle(tail) : screen_->close(tail);
+    if (keyboard == nullptr) {
+      screen_->close(tail);
+    } else if (last == Outcome::key) {
+      screen_->leave(tail);
+    } else {
+      screen_->settle(tail);
+    }
     playback.send(tail);
   }
   if (keyboard != nullptr) {
@@ -353,8 +360,8 @@ int write_picture(const Options& options, rt::Host& host, Run& run) {
   }
   PictureJob job;
   job.kind = options.png ? PictureKind::png : PictureKind::gif;
-  // Timed as a recording is: by the speed given, else by 38400 baud's.
-  job.baud = options.baud.value_or(0);
+  // Timed as a recording is.
+  job.baud = *LineSpeed(LineMode::picture, options.baud, options.baud_setting).own();
   job.loop = options.loop;
   job.ice = options.ice;
   job.options = options.picture;

@@ -401,12 +401,16 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   dir.write("big.ans", std::string(300'000, 'x'));
   dir.write("o.cast", "a good old recording");
   dir.write("o.html", "a good old page");
+  dir.write("o.png", "a good old picture");
+  dir.write("o.gif", "a good old animation");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
       {{"-c", "o.cast", "big.ans"}, "marqplay: o.cast: File too large\n"},
       {{"--html=o.html", "big.ans"}, "marqplay: o.html: File too large\n"},
+      {{"--png=o.png", "--scale=4", "big.ans"}, "marqplay: o.png: File too large\n"},
+      {{"--gif=o.gif", "big.ans"}, "marqplay: o.gif: File too large\n"},
       {{"big.ans"}, "marqplay: write error: File too large\n"},
   };
   for (const Case& c : cases) {
@@ -421,8 +425,10 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   }
   EXPECT_EQ(dir.read("o.cast"), "a good old recording");
   EXPECT_EQ(dir.read("o.html"), "a good old page");
-  EXPECT_EQ(files_under(dir.path()),
-            (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast", "o.html", "out.txt"}));
+  EXPECT_EQ(dir.read("o.png"), "a good old picture");
+  EXPECT_EQ(dir.read("o.gif"), "a good old animation");
+  EXPECT_EQ(files_under(dir.path()), (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast",
+                                                               "o.gif", "o.html", "o.png", "out.txt"}));
 }
 
 // A recording that a signal ends, part-way into its file (the second input
@@ -432,7 +438,11 @@ TEST_F(Marqplay, ARecordingEndedByASignalLeavesTheOldFile) {
   dir.write("art.ans", std::string(100'000, 'x'));
   ASSERT_EQ(::mkfifo(dir.file("never").c_str(), 0600), 0);
   const std::vector<std::string> files = files_under(dir.path());
-  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"}, {"--html=o", "HUP"}, {"--html=o", "KILL"}}) {
+  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"},
+                                  {"--html=o", "HUP"},
+                                  {"--html=o", "KILL"},
+                                  {"--gif=o", "TERM"},
+                                  {"--png=o", "KILL"}}) {
     SCOPED_TRACE(std::string(mode) + " " + sig);
     dir.write("o", "old");
     RunOptions o;

@@ -128,6 +128,13 @@ Event Parser::utf8_byte(const char*& p) {
     case Utf8Decoder::Step::complete:
       held_[held_size_++] = static_cast<char>(b);
       ++p;
+      // A C1 control (U+0080 to U+009F) is no character to show, and a
+      // terminal would act on it (U+009B begins a sequence): it shows as
+      // U+FFFD, as a character cut short does.
+      if (static_cast<unsigned char>(held_[0]) == 0xC2 && b < 0xA0) {
+        held_size_ = 0;
+        return e;
+      }
       std::memcpy(done_, held_, held_size_);
       e.text = done_;
       e.size = held_size_;

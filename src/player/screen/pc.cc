@@ -94,12 +94,12 @@ void Pc::reach() {
 
 void Pc::text(const char* bytes, std::size_t n) {
   const Glyphs& g = glyphs();
-  Cell* const cells = text_cells_;
+  Cell* const cells = run_;
   while (n > 0) {
     reach();
     const std::size_t row_room = std::min<std::size_t>(n, cols_ - cur_.col + 1);
     for (std::size_t done = 0; done < row_room;) {
-      const std::size_t part = std::min(row_room - done, std::size(text_cells_));
+      const std::size_t part = std::min(row_room - done, std::size(run_));
       for (std::size_t i = 0; i < part; ++i) {
         const auto b = static_cast<unsigned char>(bytes[done + i]);
         cells[i] = Cell{b, rendition_, g.character[b]};

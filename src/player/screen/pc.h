@@ -111,9 +111,9 @@ class Pc {
   Rendition rendition_;
   bool ended_ = false;
   std::optional<std::uint32_t> speed_;
-  // Room for a text's cells, made once: a text is mostly a few bytes, and
-  // making the room for each would cost more than the text.
-  Cell text_cells_[256];
+  // The cells of a run of text on their way to the view: a member, so that
+  // a run of one byte does not pay for making them all.
+  Cell run_[256];
 };
 
 // The line speed of a speed code's Ps2 (0 to 11); 0 is no waiting.

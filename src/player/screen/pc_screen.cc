@@ -64,6 +64,11 @@ void PcScreen::close(std::string& out) {
   view_.close(pc_.cursor());
 }
 
+void PcScreen::leave(std::string& out) {
+  view_.write_to(out);
+  view_.leave();
+}
+
 void PcScreen::resume(std::string& out) {
   view_.write_to(out);
   view_.resume(pc_.cursor());

@@ -93,6 +93,10 @@ class PcScreen {
   void settle(std::string& out);
   // settle(), then screen_farewell().
   void close(std::string& out);
+  // The terminal's cursor at the end of the picture's last row, wherever
+  // the art left the PC's: for a stop in the middle of the art, so that
+  // the farewell's line end goes below the picture.
+  void leave(std::string& out);
 
   // For the next file.
   void set_text(ScreenText text);

@@ -73,6 +73,10 @@ class TerminalView final : public View {
   void settle(Cursor cursor);
   // settle(), then screen_farewell().
   void close(Cursor cursor);
+  // The terminal's cursor in the last row and column that the picture
+  // takes on it, so that the farewell's line end puts what comes next
+  // below the picture: for a stop in the middle of the art.
+  void leave() { settle(Cursor{view_rows_, view_cols_}); }
   bool at_line_start() const { return term_known_ && term_col_ == 1; }
   // The SGR sequence of the colours in force.
   std::string colours() const { return std::string(sgr_[current_].bytes, sgr_[current_].size); }

@@ -344,6 +344,8 @@ TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
 
 // Each pass of a loop starts through the screen, which reads the new
 // pass's reset and clear as the PC does: the PC's colours, the cursor home.
+// The key that stops it leaves the cursor at the picture's end, so that
+// the farewell's line end goes below the picture.
 TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
   FakeHost host;
   host.output_terminal = true;
@@ -351,7 +353,7 @@ TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
   host.keyboard.key_after = 4;
   EXPECT_EQ(run(host, {"-l", "a.ans"}), 0);
   const std::string clear = "\x1b[0;37;40m\x1b[2J\x1b[H", art = "\x1b[0;91;40mA";
-  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear);
+  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear + "\x1b[25;80H");
 }
 
 // The screen is the first file's: --size over its SAUCE width, iCE colour

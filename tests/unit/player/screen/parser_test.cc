@@ -76,6 +76,11 @@ TEST(Parser, ReadsTextControlsSequencesAndCharacters) {
        "text[ab\x03]ctl[13]ctl[10]seq[m 1 31 given 3 plain raw \x1b[1;31m]text[c]end"},
       {"\xC3\xA9\xE2\x96x\xFF\xDB", ScreenText::utf8, "char[233]char[65533]text[x]char[65533]char[65533]"},
       {"\xC3\xA9\xDB", ScreenText::bytes, "text[\xC3\xA9\xDB]"},
+      // A C1 control, which a terminal would act on (U+009B begins a
+      // sequence), is no character to show; U+00A0 is.
+      {"\xC2\x9B"
+       "1m\xC2\x80\xC2\xA0",
+       ScreenText::utf8, "char[65533]text[1m]char[65533]char[160]"},
       // A byte that cannot go on with a sequence or a character is read
       // again as text: not whole.
       {"\x1b[3\r\x1b(\b\xE2\r", ScreenText::utf8, "ctl[13-]ctl[8-]char[65533]ctl[13-]"},
