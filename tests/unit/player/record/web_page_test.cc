@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "player/record/pc_font.h"
@@ -184,8 +184,8 @@ TEST(WebPage, EachFileHasItsSettingsAndEachFontGoesInOnce) {
   // 9-pixel glyphs, and the VGA's in its 8-pixel ones.
   const PcFont& vga50 = pc_font(FontId::vga50);
   const PcFont& vga = pc_font(FontId::vga);
-  for (const auto& [font, rows, height] : {std::tuple{"ibmvga50-9", vga50.nine_dot_rows, vga50.height},
-                                           std::tuple{"ibmvga-8", vga.rows, vga.height}}) {
+  for (const auto& [font, rows, height] :
+       {std::tuple{"ibmvga50-9", vga50.nine_dot_rows, vga50.height}, std::tuple{"ibmvga-8", vga.rows, vga.height}}) {
     const std::string element = std::string("id=\"marqplay-font-") + font + "\">";
     EXPECT_EQ(unpack_rows(test::decode_base64(between(page, element, "</script>"))),
               std::string(reinterpret_cast<const char*>(rows), std::size_t{256} * height))
