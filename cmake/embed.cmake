@@ -11,11 +11,11 @@
 # indentation on the way, as every page carries them: in a script, the
 # lines that are a "//" comment, a comment after code that starts with two
 # spaces, "// " (no string of the page's holds that), blank lines, and the
-# spaces around an operator (" = ", " && "), after a comma, a semicolon and
-# "if", and before "{" (no string of the page's holds any of them but
-# " / ", which stays); in a style sheet, its "/* */" comments, its line
-# ends and the spaces around its punctuation. What is left of a script
-# keeps its lines, so that no statement runs into the next.
+# spaces around an operator (" = ", " && "), after a comma, a semicolon, a
+# colon and "if", and before "{" (no string of the page's holds any of
+# them but " / ", which stays); in a style sheet, its "/* */" comments,
+# its line ends and the spaces around its punctuation. What is left of a
+# script keeps its lines, so that no statement runs into the next.
 include(${LIST})
 list(LENGTH EMBED_NAMES count)
 math(EXPR last "${count} - 1")
@@ -39,7 +39,7 @@ foreach(i RANGE ${last})
     string(REGEX REPLACE " (===|!==|==|\\+=|-=|\\*=|\\|=|&=|=>|&&|\\|\\||>>>|>>|<<|<=|>=|[=?:+*<>|&%-]) " "\\1"
                          content "${content}")
     string(REGEX REPLACE "(if|for|while|switch) \\(" "\\1(" content "${content}")
-    string(REGEX REPLACE "([,;]) " "\\1" content "${content}")
+    string(REGEX REPLACE "([,;:]) " "\\1" content "${content}")
     string(REGEX REPLACE "(\\)|else|try) {" "\\1{" content "${content}")
     string(REGEX REPLACE "} (else|catch)" "}\\1" content "${content}")
   elseif(file MATCHES "\\.css$")
