@@ -312,13 +312,14 @@ gif_case() {
 
 # The peak RSS of a picture of an input and of four of it: flat.
 picture_rss_case() {
-  echo "bench: --html, peak RSS" >&2
+  local option=$1
+  echo "bench: $option, peak RSS" >&2
   local one four
-  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html one-recording.ans)"
-  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html four-recordings.ans)"
-  rm -f out.html
-  ((four - one <= 256)) || missed+=("--html: peak RSS $four KiB for four recordings, $one KiB for one")
-  page_rows+=("$(page_row "peak RSS KiB: 1 and 4 recordings" - "$one" "$four" - -)")
+  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" one-recording.ans)"
+  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" four-recordings.ans)"
+  rm -f out.pic
+  ((four - one <= 256)) || missed+=("$option: peak RSS $four KiB for four recordings, $one KiB for one")
+  picture_rows+=("$(picture_row "$option, peak RSS KiB: 1 and 4" "$one" - "$four" - - -)")
 }
 
 # The page of an empty file: what every page carries.
@@ -366,14 +367,13 @@ page_time_case() {
 
 # The peak RSS of a page of a recording and of four of it: flat.
 page_rss_case() {
-  local option=$1
-  echo "bench: $option, peak RSS" >&2
+  echo "bench: --html, peak RSS" >&2
   local one four
-  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" one-recording.ans)"
-  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" four-recordings.ans)"
-  rm -f out.pic
-  ((four - one <= 256)) || missed+=("$option: peak RSS $four KiB for four recordings, $one KiB for one")
-  picture_rows+=("$(picture_row "$option, peak RSS KiB: 1 and 4" "$one" - "$four" - - -)")
+  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html one-recording.ans)"
+  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html four-recordings.ans)"
+  rm -f out.html
+  ((four - one <= 256)) || missed+=("--html: peak RSS $four KiB for four recordings, $one KiB for one")
+  page_rows+=("$(page_row "peak RSS KiB: 1 and 4 recordings" - "$one" "$four" - -)")
 }
 
 rss_case() {

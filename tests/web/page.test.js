@@ -580,6 +580,35 @@ test('a playlist: each file with its SAUCE fields or its name, in turn, with N a
 // With MARQUIL_WEB_PICTURE set (scripts/web-picture.sh sets it), the
 // README's picture of the page: the end of the sample's recording in drop
 // mode at 9600 baud, as the README's example makes it.
+test('a hidden page pauses and goes on when shown; F and the button go to and from fullscreen', async () => {
+  const input = path.join(dir, 'hidden.txt');
+  fs.writeFileSync(input, 'x'.repeat(2000));
+  const opened = await web.open(browser, web.marqplayPage(dir, 'hidden', ['-b', '1200', input]));
+  const {page} = opened;
+  const at = await web.testClock(page);
+  await at(100);
+  const visibility = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  let state = await at(5000);
+  assert.deepEqual([state.playing, state.elapsed], [false, 100], 'hidden, it holds where it was');
+  await visibility(false);
+  state = await at(5100);
+  assert.deepEqual([state.playing, state.elapsed], [true, 200], 'shown, it goes on from there');
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.evaluate(() => document.body.focus());
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('F');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.click('#fullscreen');
+  assert.ok(await page.waitForFunction(() => document.fullscreenElement !== null) && await fullscreen());
+  assertQuiet(opened, 'hidden');
+  await page.close();
+});
+
 test('the README\'s picture', {skip: !process.env.MARQUIL_WEB_PICTURE}, async () => {
   const input = recordings().find((file) => path.basename(file) === 'drop.ans');
   const opened = await web.open(browser, web.marqplayPage(dir, 'demo', ['-b', '9600', input]), {width: 900, height: 640});
