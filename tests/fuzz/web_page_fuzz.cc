@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(p.settings.find_first_of("<>&") == std::string::npos);
   check(p.file.find_first_of("<>&") == std::string::npos);
 
-  const unsigned rows = canvas ? 30 : 25;
+  // A page's canvas grows from one row.
+  const unsigned rows = canvas ? 1 : 25;
   const marquil::test::Replayed r = marquil::test::replay(p.ops, 40, rows);
   check(r.well_formed);
   check(r.length == line.size());
