@@ -12,10 +12,11 @@
 # lines that are a "//" comment, a comment after code that starts with two
 # spaces, "// " (no string of the page's holds that), blank lines, and the
 # spaces around an operator (" = ", " && "), after a comma, a semicolon, a
-# colon and "if", and before "{" (no string of the page's holds any of
-# them but " / ", which stays); in a style sheet, its "/* */" comments,
-# its line ends and the spaces around its punctuation. What is left of a
-# script keeps its lines, so that no statement runs into the next.
+# colon, "if" and ")", and before "{" (no string of the page's holds any of
+# them but " / ", which stays), and the line ends after ";", "{" and ","
+# (the others stay, so that no statement runs into the next); in a style
+# sheet, its "/* */" comments, its line ends and the spaces around its
+# punctuation.
 include(${LIST})
 list(LENGTH EMBED_NAMES count)
 math(EXPR last "${count} - 1")
@@ -42,6 +43,8 @@ foreach(i RANGE ${last})
     string(REGEX REPLACE "([,;:]) " "\\1" content "${content}")
     string(REGEX REPLACE "(\\)|else|try) {" "\\1{" content "${content}")
     string(REGEX REPLACE "} (else|catch)" "}\\1" content "${content}")
+    string(REGEX REPLACE "\\) ([A-Za-z_$])" ")\\1" content "${content}")
+    string(REGEX REPLACE "([;{,])\n" "\\1" content "${content}")
   elseif(file MATCHES "\\.css$")
     set(shrunk "")
     string(FIND "${content}" "/*" open)
