@@ -699,7 +699,8 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsSmallAndDrawsItsScreen) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     const std::string page = dir.read("demo.html"), art = dir.read("demo.ans");
-    EXPECT_LT(page.size(), 40'000 + 2 * art.size());
+    // The page's own 24 KiB, and the operations at most 1.4 bytes a byte.
+    EXPECT_LE(page.size(), 24 * 1024 + art.size() * 14 / 10);
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
     const std::vector<test::PageFilePart> files = test::page_files(page);
     ASSERT_EQ(files.size(), 1u);
