@@ -440,6 +440,12 @@ test('played to its end in the canvas view, the canvas is --png\'s picture: font
     const state = await at(1e9 + 100);
     assert.deepEqual([state.playing, state.written, state.blinkShown], [false, state.streamSize, true], name);
     assertPictureOnCanvas(await canvasRgb(page), web.marqplayPicture(dir, 'png', [...options, input]), name);
+    // Shown at the canvas's shape, however it grew.
+    const shape = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return [r.height / r.width, c.height / c.width];
+    });
+    assert.ok(Math.abs(shape[0] - shape[1]) < 0.01, `${name}: shown at ${shape[0]}, drawn at ${shape[1]}`);
     assertQuiet(opened, name);
     await page.close();
   }

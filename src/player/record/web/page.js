@@ -482,7 +482,11 @@
   function paint() {
     const s = player.screen;
     const shown = Math.floor(blinkTime() / BLINK_MS) % 2 === 0;
-    if (painter.fit(s)) s.changed(0, s.rows, 0, s.columns);
+    if (painter.fit(s)) {
+      // A new size (the canvas view grows): all of it anew, and its scale.
+      s.changed(0, s.rows, 0, s.columns);
+      fit();
+    }
     if (shown !== blinkShown) {
       blinkShown = shown;
       if (s.hasBlink()) s.changed(0, s.rows, 0, s.columns);
