@@ -391,7 +391,9 @@ int run_player(const Options& options, rt::Host& host) {
     const std::uint32_t baud = *LineSpeed(LineMode::page, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.html);
     // Always through the PC's screen, drawn in its pixels.
-    PageRecording page(file, baud, options.loop, options.size, options.view, options.picture, options.ice);
+    Messages messages(host.standard_error());
+    PageRecording page(file, baud, options.loop, options.size, options.view, options.picture, options.ice,
+                       [&messages](const std::string& name, const std::string& text) { messages.about(name, text); });
     return run.record(page, *options.html, file);
   }
   if (options.png || options.gif) return write_picture(options, host, run);

@@ -606,7 +606,7 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
 
 // A picture is one file, made only when an input could be read; a font
 // that a SAUCE record names and that is not here is a note, and the
-// picture is drawn in the VGA's.
+// picture is drawn in the VGA's. So is a page's.
 TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
   SauceFields f;
   f.font = "Amiga Topaz 1+";
@@ -625,6 +625,10 @@ TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
               "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
     EXPECT_EQ(dir.read(out).substr(0, 4), picture == "png" ? "\x89PNG" : "GIF8");
   }
+  RunResult r = play({"--html=out.html", "amiga.ans"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
+  EXPECT_NE(dir.read("out.html").find("\"font\": \"ibmvga-8\""), std::string::npos);
 }
 
 // The size of a picture in cells, from its header: a PNG's IHDR, a GIF's

@@ -303,7 +303,9 @@ int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   file.columns = layout.columns;
   file.rows = layout.rows;
   file.canvas = layout.view == ArtView::canvas;
-  file.picture = picture_settings(sauce, picture_, layout.rows).settings;
+  const PictureChoice choice = picture_settings(sauce, picture_, layout.rows);
+  if (!choice.note.empty() && note_) note_(name, choice.note);
+  file.picture = choice.settings;
   if (int e = page_.begin_file(file)) return e;
   line_ = 0;
   screen_view_.emplace(page_.ops(), layout.columns, layout.rows);

@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/record/base64.h"
@@ -115,9 +117,19 @@ class PageView final : public View {
 // first input's, as a cast has it.
 class PageRecording final : public Recording {
  public:
+  // `note` takes what there is to tell of a file's drawing (a font that
+  // its record names and that is not here), with the file's name.
+  using Note = std::function<void(const std::string&, const std::string&)>;
   PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size,
-                std::optional<ArtView> view, PictureOptions picture, bool ice)
-      : page_(output), baud_(baud), loop_(loop), size_(size), view_(view), picture_(picture), ice_(ice) {}
+                std::optional<ArtView> view, PictureOptions picture, bool ice, Note note = {})
+      : page_(output),
+        baud_(baud),
+        loop_(loop),
+        size_(size),
+        view_(view),
+        picture_(picture),
+        ice_(ice),
+        note_(std::move(note)) {}
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
   int add(std::string_view bytes) override;
@@ -132,6 +144,7 @@ class PageRecording final : public Recording {
   std::optional<ArtView> view_;
   PictureOptions picture_;
   bool ice_;
+  Note note_;
   bool begun_ = false;
   std::optional<PageView> screen_view_;
   std::optional<Parser> parser_;
