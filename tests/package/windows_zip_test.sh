@@ -38,7 +38,8 @@ stage=$work/unpacked/$name
 cmp "$stage/sample/marquil.txt" "$source_dir/sample/marquil.txt" || fail "the zip's sample is not sample/marquil.txt"
 
 # Windows' own DLLs only: the C++ runtime and the thread library are in
-# the programs.
+# the programs. OLE32 starts the Windows Imaging Component that marqplay
+# draws its PNGs with.
 for program in "${programs[@]}"; do
   exe=$stage/$program
   [[ $(file -b "$exe") == "PE32+ executable (console) x86-64"* ]] || fail "$program is $(file -b "$exe")"
@@ -46,6 +47,7 @@ for program in "${programs[@]}"; do
   for dll in $dlls; do
     case $dll in
       KERNEL32.DLL | MSVCRT.DLL | SHELL32.DLL) ;;
+      OLE32.DLL) [ "$program" = marqplay.exe ] || fail "$program needs $dll" ;;
       *) fail "$program needs $dll" ;;
     esac
   done
@@ -58,9 +60,8 @@ readme=$stage/README.txt
 expect_eq "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" efbbbf "README.txt's first bytes, the byte order mark"
 quick_start=$(wc -c <"$source_dir/packaging/windows-readme.txt")
 quick_start_lines=$(wc -l <"$source_dir/packaging/windows-readme.txt")
-# sed reads to the end, where head would stop early and leave tail to die
-# of SIGPIPE, which pipefail counts as a failure once the pages outgrow a
-# pipe's buffer.
+# sed reads to the end: head would stop early, and tail, cut off by
+# SIGPIPE, would fail the pipeline once README.txt outgrows a pipe's buffer.
 tail -c +4 "$readme" | sed -n "1,${quick_start_lines}p" | tr -d '\r' | cmp -s - "$source_dir/packaging/windows-readme.txt" ||
   fail "README.txt does not begin with packaging/windows-readme.txt's $quick_start bytes"
 tail -c +4 "$readme" | sed -n "$((quick_start_lines + 1))p" | grep -q '^MARQUIL(1) ' || fail "marquil(1) does not follow the quick start"
