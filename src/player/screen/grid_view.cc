@@ -1,6 +1,7 @@
 #include "player/screen/grid_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "player/screen/glyphs.h"
@@ -95,11 +96,28 @@ const char* read_position(const char* q, const char* end, unsigned& row, unsigne
   return q + 1;
 }
 
-// The printable bytes at `q`, `limit` at most.
+// The top bit of each of the eight bytes of `word` that is not printable
+// ASCII: from 128 up, below 32 (adding 0x60 to its low seven bits does not
+// reach the top bit), or 127 (adding 1 does).
+constexpr std::uint64_t unprintable(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  const std::uint64_t low = word & 0x7F * ones;
+  return (word | ~(low + 0x60 * ones) | (low + ones)) & 0x80 * ones;
+}
+
+// The printable bytes at `q`, `limit` at most; eight at a time while eight
+// are left.
 std::size_t printable_run(const char* q, const char* end, std::size_t limit) {
   std::size_t n = 0;
+  while (n < limit && end - (q + n) >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q + n, 8);
+    if (const std::uint64_t others = unprintable(word); others != 0)
+      return std::min(limit, n + static_cast<unsigned>(std::countr_zero(others)) / 8);
+    n += 8;
+  }
   while (n < limit && q + n < end && printable(q[n])) ++n;
-  return n;
+  return std::min(n, limit);
 }
 
 // Whether the `n` bytes at `a` and `b` are the same: most steps are a few
@@ -242,8 +260,9 @@ void GridScreen::end_file() {
 namespace marquil::player {
 
 // Cells in the cursor's row short of its last column (which would wrap),
-// colours (SGR) and moves to the right (CUF) among them, as the parser and
-// the PC would take them, straight into the grid.
+// colours (SGR), moves to the right (CUF) and positions in the rows so far
+// (CUP, HVP) among them, as the parser and the PC would take them,
+// straight into the grid.
 const char* GridScreen::cells_and_colours(const char* p, const char* end) {
   Cursor cur = pc_.cursor();
   const unsigned cols = pc_.columns();
@@ -280,6 +299,11 @@ const char* GridScreen::cells_and_colours(const char* p, const char* end) {
         r = rendition_of(shows[pen.state()]);
       } else if (*f == 'C' && count <= 1) {
         cur.col = std::min(cur.col + std::max<unsigned>(params[0], 1u), cols);
+      } else if (*f == 'H' || *f == 'f') {
+        // A position may begin steps (steps()): they are looked for first.
+        const unsigned row = std::max<unsigned>(params[0], 1u);
+        if (q != p || row > pc_.rows()) break;
+        cur = Cursor{row, std::clamp<unsigned>(params[1], 1u, cols)};
       } else {
         break;
       }
