@@ -168,11 +168,20 @@ std::string step_art(std::uint32_t seed, unsigned columns, unsigned rows) {
     const bool ticker = pick(2) == 0;
     const std::string colour = colours[pick(std::size(colours))];
     const unsigned steps = 1 + pick(30);
+    // Now and then the same text but for one cell, which goes back and
+    // forth: a change that the last step undoes.
+    const bool toggle = pick(4) == 0;
+    std::string same(k, 'q');
     for (unsigned i = 0; i < steps; ++i) {
       art += cup(static_cast<int>(row), static_cast<int>(from));
       art += ticker ? "\x1b[" + std::to_string(k) + "P" + cup(static_cast<int>(row), static_cast<int>(col))
                     : "\x1b[" + colour + "m";
       const unsigned n = pick(20) == 0 ? pick(k + 2) : k;
+      if (toggle) {
+        same[k / 2] = i % 2 == 0 ? 'q' : 'r';
+        art += same;
+        continue;
+      }
       for (unsigned j = 0; j < n; ++j) art += static_cast<char>(pick(3) == 0 ? 'a' + (i + j) % 26 : ' ' + pick(95));
     }
     art += random_art(seed * 31 + static_cast<std::uint32_t>(group)).substr(0, pick(300));
@@ -258,6 +267,20 @@ TEST(Layers, TheGridsShortcutKeepsToThePlainPath) {
                                                     f.utf8 ? ScreenText::utf8 : ScreenText::cp437, cuts);
       if (!wrong.empty()) ADD_FAILURE() << f.name << ", cuts " << cuts << ": " << wrong;
     }
+  }
+}
+
+// A cell that the steps change and change back is a change, though the
+// last step leaves it as it was.
+TEST(Layers, TheGridsShortcutMarksAChangeThatItsLastStepUndoes) {
+  const std::string step = "\x1b[3;5H\x1b[1;33m";
+  for (bool shortcuts : {true, false}) {
+    player::GridScreen cells(80, 25);
+    cells.shortcuts(shortcuts);
+    cells.feed(step + "qqq");
+    cells.grid().forget_changes();
+    cells.feed(step + "qqq" + step + "qrq" + step + "qqq");
+    EXPECT_EQ(cells.grid().changes(), (player::CellRect{5, 2, 6, 3})) << shortcuts;
   }
 }
 
