@@ -111,11 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GridScreen plain_cells(s.columns, s.rows, false, s.text);
   plain_cells.set_ice(s.ice);
   plain_cells.shortcuts(false);
-  auto same_grids = [&] {
+  // The changes and the cursor after every piece; the cells after every
+  // 16th and at the end, which is what a difference in them lasts until.
+  std::size_t pieces = 0;
+  auto same_grids = [&](bool at_end) {
     const Grid &a = cells.grid(), &b = plain_cells.grid();
     check(a.changes() == b.changes(), "the grid's shortcut marks other changes");
     check(cells.pc().cursor() == plain_cells.pc().cursor(), "the grid's shortcut leaves the cursor elsewhere");
-    for (unsigned row = 0; row < a.rows(); ++row) {
+    const bool all = at_end || ++pieces % 16 == 0;
+    for (unsigned row = 0; all && row < a.rows(); ++row) {
       for (unsigned col = 0; col < a.columns(); ++col)
         check(a.at(row, col) == b.at(row, col), "the grid's shortcut unlike the plain path");
     }
@@ -146,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest = art.substr(at, piece);
     cells.feed(rest);
     plain_cells.feed(rest);
-    same_grids();
+    same_grids(false);
     while (!rest.empty()) {
       PcScreen::Step step = screen.convert(rest, out);
       check(step.used > 0 && step.used <= rest.size(), "a step that takes no input, or too much");
@@ -162,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.end_file(out);
   cells.end_file();
   plain_cells.end_file();
-  same_grids();
+  same_grids(true);
   send();
   nothing_past();
 

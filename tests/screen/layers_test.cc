@@ -199,8 +199,8 @@ std::string shortcut_difference(const std::string& art, unsigned columns, unsign
   std::mt19937 random(cuts);
   auto cells_differ = [&] {
     const player::Grid &a = fast.grid(), &b = plain.grid();
-    if (a.rows() != b.rows()) return "the shortcut's grid has " + std::to_string(a.rows()) + " rows, the other " +
-                                     std::to_string(b.rows());
+    if (a.rows() != b.rows())
+      return "the shortcut's grid has " + std::to_string(a.rows()) + " rows, the other " + std::to_string(b.rows());
     for (unsigned row = 0; row < a.rows(); ++row) {
       for (unsigned col = 0; col < a.columns(); ++col) {
         if (!(a.at(row, col) == b.at(row, col)))
@@ -254,7 +254,8 @@ TEST(Layers, TheGridsShortcutKeepsToThePlainPath) {
     for (std::uint32_t seed = 0; seed < 10; ++seed) inputs.push_back(random_art(2000 + seed));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const auto cuts = static_cast<std::uint32_t>(i * 5 + k);
-      const std::string wrong = shortcut_difference(inputs[i], shape.columns, shape.rows, shape.canvas, shape.text, cuts);
+      const std::string wrong =
+          shortcut_difference(inputs[i], shape.columns, shape.rows, shape.canvas, shape.text, cuts);
       if (wrong.empty()) continue;
       ADD_FAILURE() << "shape " << k << ", input " << i << ", cuts " << cuts << ": " << wrong;
       if (++failures == 5) return;
@@ -262,9 +263,9 @@ TEST(Layers, TheGridsShortcutKeepsToThePlainPath) {
   }
   for (const Fixture& f : fixtures()) {
     for (std::uint32_t cuts = 0; cuts < 4; ++cuts) {
-      const std::string wrong = shortcut_difference(f.art, static_cast<unsigned>(f.columns),
-                                                    static_cast<unsigned>(f.rows), false,
-                                                    f.utf8 ? ScreenText::utf8 : ScreenText::cp437, cuts);
+      const std::string wrong =
+          shortcut_difference(f.art, static_cast<unsigned>(f.columns), static_cast<unsigned>(f.rows), false,
+                              f.utf8 ? ScreenText::utf8 : ScreenText::cp437, cuts);
       if (!wrong.empty()) ADD_FAILURE() << f.name << ", cuts " << cuts << ": " << wrong;
     }
   }

@@ -166,8 +166,7 @@ const char* GridScreen::fast(const char* p, const char* end) {
 const char* GridScreen::steps(const char* p, const char* end) {
   unsigned row = 0, col = 0;
   const char* q = read_position(p, end, row, col);
-  if (q == nullptr || row > pc_.rows() || col > pc_.columns() || end - q < 3 || q[0] != '\x1b' || q[1] != '[')
-    return p;
+  if (q == nullptr || row > pc_.rows() || col > pc_.columns() || end - q < 3 || q[0] != '\x1b' || q[1] != '[') return p;
   const char* f = q + 2;
   while (f < end && ((*f >= '0' && *f <= '9') || *f == ';')) ++f;
   if (f == end) return p;
@@ -211,7 +210,8 @@ const char* GridScreen::colour_steps(const char* p, const char* end, unsigned ro
     right = std::max(right, j);
   }
   put_text(row - 1, col - 1, last + prefix, n, rendition_of(pc_.rendition_code()));
-  if (left < right) grid_.mark(col - 1 + static_cast<unsigned>(left), row - 1, col - 1 + static_cast<unsigned>(right), row);
+  if (left < right)
+    grid_.mark(col - 1 + static_cast<unsigned>(left), row - 1, col - 1 + static_cast<unsigned>(right), row);
   return last + step;
 }
 
