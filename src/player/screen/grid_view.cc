@@ -56,7 +56,15 @@ GridScreen::GridScreen(unsigned columns, unsigned rows, bool canvas, ScreenText 
     : grid_(std::clamp(columns, 1u, 65535u), std::clamp(rows, 1u, 65535u)),
       view_(grid_),
       parser_(text),
-      pc_(columns, rows, view_, canvas) {}
+      pc_(columns, rows, view_, canvas) {
+  // The cells of the 256 bytes as eight bytes each, in a blank rendition:
+  // a cell of text is one of them with its rendition's bytes put in.
+  static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+  for (unsigned b = 0; b < 256; ++b) {
+    const Cell c{static_cast<std::uint8_t>(b), Rendition{0, 0, false}, glyphs().character[b]};
+    std::memcpy(&glyph_words_[b], &c, sizeof c);
+  }
+}
 
 void GridScreen::feed(std::string_view bytes) {
   parser_.new_piece();
@@ -140,14 +148,26 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
 
 // `n` bytes of text as the PC writes them, at (row, col) of the grid,
 // counting from 0.
+namespace {
+
+// A rendition's bytes in a cell of eight.
+std::uint64_t pen_word(Rendition r) {
+  std::uint64_t w;
+  const Cell c{0, r, 0};
+  std::memcpy(&w, &c, sizeof w);
+  return w;
+}
+
+}  // namespace
+
 void GridScreen::put_text(unsigned row, unsigned col, const char* text, std::size_t n, Rendition r) {
-  const Glyphs& g = glyphs();
   Cell* const cells = run_;
+  const std::uint64_t pen = pen_word(r);
   for (std::size_t done = 0; done < n;) {
     const std::size_t part = std::min(n - done, std::size(run_));
     for (std::size_t i = 0; i < part; ++i) {
-      const auto b = static_cast<unsigned char>(text[done + i]);
-      cells[i] = Cell{b, r, g.character[b]};
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(text[done + i])] | pen;
+      std::memcpy(static_cast<void*>(&cells[i]), &w, sizeof w);
     }
     grid_.put(row, col + static_cast<unsigned>(done), cells, part);
     done += part;
@@ -260,9 +280,9 @@ void GridScreen::end_file() {
 namespace marquil::player {
 
 // Cells in the cursor's row short of its last column (which would wrap),
-// colours (SGR), moves to the right (CUF) and positions in the rows so far
-// (CUP, HVP) among them, as the parser and the PC would take them,
-// straight into the grid.
+// colours (SGR), moves to the right (CUF), positions in the rows so far
+// (CUP, HVP), carriage returns and line feeds above the last row among
+// them, as the parser and the PC would take them, straight into the grid.
 const char* GridScreen::cells_and_colours(const char* p, const char* end) {
   Cursor cur = pc_.cursor();
   const unsigned cols = pc_.columns();
@@ -272,12 +292,39 @@ const char* GridScreen::cells_and_colours(const char* p, const char* end) {
   const std::uint16_t* const shows = pc_.shows();
   PcPen pen = pc_.pen();
   Rendition r = rendition_of(pc_.rendition_code());
+  std::uint64_t pen_cell = pen_word(r);
+  // The cells are gathered while they go on in the row, and put in the
+  // grid at once.
+  std::size_t pending = 0;
+  unsigned pending_col = 0;
+  auto flush = [&] {
+    if (pending > 0) grid_.put(cur.row - 1, pending_col - 1, line_, pending);
+    pending = 0;
+  };
   const char* q = p;
   while (q < end) {
     if (*q == '\x1b') {
       // ESC "[", numbers and ';', then "m" or "C"; what is not passes to
       // the parser.
       if (end - q < 3 || q[1] != '[') break;
+      // Colours of one number or two, known by their bytes: what they do
+      // to the pen, worked out once.
+      if (unsigned place = 0; end - q >= Parser::known_room) {
+        if (const Parser::Known* k = parser_.known(q, place); k != nullptr && k->final_byte == 'm') {
+          Colours& c = colours_[place];
+          if (place == Parser::known_places || c.key != k->bytes) {
+            const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(k->n0, 65535u)),
+                                             static_cast<std::uint16_t>(std::min(k->n1, 65535u))};
+            c.key = k->bytes;
+            c.change = PcPen::change(params, k->two ? 2 : k->given0 ? 1 : 0);
+          }
+          pen.apply(c.change);
+          r = rendition_of(shows[pen.state()]);
+          pen_cell = pen_word(r);
+          q += k->size;
+          continue;
+        }
+      }
       std::uint16_t params[Sequence::max_params] = {};
       std::size_t count = 0;
       const char* f = q + 2;
@@ -297,17 +344,32 @@ const char* GridScreen::cells_and_colours(const char* p, const char* end) {
       if (*f == 'm') {
         pen.apply(params, count);
         r = rendition_of(shows[pen.state()]);
+        pen_cell = pen_word(r);
       } else if (*f == 'C' && count <= 1) {
+        flush();
         cur.col = std::min(cur.col + std::max<unsigned>(params[0], 1u), cols);
       } else if (*f == 'H' || *f == 'f') {
         // A position may begin steps (steps()): they are looked for first.
         const unsigned row = std::max<unsigned>(params[0], 1u);
         if (q != p || row > pc_.rows()) break;
+        flush();
         cur = Cursor{row, std::clamp<unsigned>(params[1], 1u, cols)};
       } else {
         break;
       }
       q = f + 1;
+      continue;
+    }
+    if (*q == '\r') {
+      flush();
+      cur.col = 1;
+      ++q;
+      continue;
+    }
+    if (*q == '\n' && cur.row < pc_.rows()) {  // a line feed that does not scroll
+      flush();
+      ++cur.row;
+      ++q;
       continue;
     }
     const char* t = q;
@@ -318,10 +380,17 @@ const char* GridScreen::cells_and_colours(const char* p, const char* end) {
       ++t;
     }
     if (t == q) break;
-    put_text(cur.row - 1, cur.col - 1, q, static_cast<std::size_t>(t - q), r);
-    cur.col += static_cast<unsigned>(t - q);
-    q = t;
+    if (pending == 0) pending_col = cur.col;
+    for (; q < t; ++q, ++cur.col) {
+      if (pending == std::size(line_)) {
+        flush();
+        pending_col = cur.col;
+      }
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(*q)] | pen_cell;
+      std::memcpy(static_cast<void*>(&line_[pending++]), &w, sizeof w);
+    }
   }
+  flush();
   if (q != p) {
     pc_.follow(cur, pen);
     view_.pen(r);

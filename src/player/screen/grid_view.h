@@ -3,6 +3,7 @@
 // together: bytes in, the grid's cells out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "player/screen/grid.h"
@@ -83,7 +84,16 @@ class GridScreen {
   // Where the texts of the last steps of a ticker are, a ring.
   static constexpr std::size_t ticker_texts = 256;
   const char* texts_[ticker_texts] = {};
-  Cell run_[256];  // the cells of a text on their way to the grid
+  Cell run_[256];                        // the cells of a text on their way to the grid
+  Cell line_[256];                       // the cells that cells_and_colours() gathers
+  std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
+  // What the colours that the parser knows by their bytes do, at the same
+  // places (Parser::known).
+  struct Colours {
+    std::uint64_t key = 0;
+    PcPen::Change change;
+  };
+  Colours colours_[Parser::known_places + 1];
 };
 
 }  // namespace marquil::player
