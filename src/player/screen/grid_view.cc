@@ -249,6 +249,27 @@ const char* GridScreen::ticker_steps(const char* p, const char* end, unsigned ro
   const std::size_t step = prefix + k;
   std::size_t steps = 0;
   const char* next = p;
+  if (prefix <= 24 && k <= 8) {
+    // Most: the prefix in three words, the text in one, while 32 bytes
+    // are left.
+    char want_bytes[24] = {}, mask_bytes[24] = {}, text_bytes[8] = {};
+    std::memcpy(want_bytes, p, prefix);
+    std::memset(mask_bytes, 0xFF, prefix);
+    std::memset(text_bytes, 0xFF, k);
+    std::uint64_t want[3], mask[3], text_mask;
+    std::memcpy(want, want_bytes, sizeof want);
+    std::memcpy(mask, mask_bytes, sizeof mask);
+    std::memcpy(&text_mask, text_bytes, sizeof text_mask);
+    for (; end - next >= 32 && static_cast<std::size_t>(end - next) >= step; next += step) {
+      std::uint64_t w[4];
+      std::memcpy(w, next, 24);
+      std::memcpy(&w[3], next + prefix, 8);
+      if (((w[0] ^ want[0]) & mask[0]) != 0 || ((w[1] ^ want[1]) & mask[1]) != 0 || ((w[2] ^ want[2]) & mask[2]) != 0 ||
+          (unprintable(w[3]) & text_mask) != 0)
+        break;
+      texts_[steps++ % ticker_texts] = next + prefix;
+    }
+  }
   for (; static_cast<std::size_t>(end - next) >= step; next += step) {
     if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) break;
     texts_[steps++ % ticker_texts] = next + prefix;
