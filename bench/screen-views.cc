@@ -1,9 +1,11 @@
 // The PC's screen drawn by one view alone, for bench/marqplay.sh: a file
 // through the parser and the PC into the terminal view (the bytes a
 // terminal gets, thrown away) or into the grid view (the cells), in pieces
-// of 64 KiB, as marqplay reads it.
+// of 64 KiB, as marqplay reads it. Each with its shortcuts on, as the
+// program has them; `grid-plain` is the grid with its shortcuts off, every
+// byte through the parser and the PC.
 //
-//   screen-views terminal|grid FILE
+//   screen-views terminal|grid|grid-plain FILE
 //
 // The screen is 80 by 25, code page 437 text, the terminal's colours.
 #include <cstdio>
@@ -33,8 +35,9 @@ bool pieces(const char* name, Use use) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "grid") != 0)) {
-    std::fprintf(stderr, "usage: screen-views terminal|grid FILE\n");
+  const bool plain = argc == 3 && std::strcmp(argv[1], "grid-plain") == 0;
+  if (argc != 3 || (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "grid") != 0 && !plain)) {
+    std::fprintf(stderr, "usage: screen-views terminal|grid|grid-plain FILE\n");
     return 2;
   }
   bool ok;
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     screen.close(out);
   } else {
     GridScreen cells(80, 25);
+    cells.shortcuts(!plain);
     ok = pieces(argv[2], [&](std::string_view piece) { cells.feed(piece); });
     kept = cells.grid().at(0, 0).character;
   }

@@ -16,7 +16,10 @@
 //    it has room for (all of the screen's rows), and on a terminal as
 //    large as the screen its cursor is the grid's;
 //  - on a terminal as large as the screen, code page 437 art shows what the
-//    PC showed (support/pc_grid.h), cell by cell.
+//    PC showed (support/pc_grid.h), cell by cell;
+//  - the grid that its shortcut fills holds, after every piece, the cells,
+//    the changes and the cursor of a grid that takes every byte through
+//    the parser and the PC.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[2] / 3) % 2 == 1) PcScreenShortcuts::turn_off(screen);
   GridScreen cells(s.columns, s.rows, false, s.text);
   cells.set_ice(s.ice);
+  GridScreen plain_cells(s.columns, s.rows, false, s.text);
+  plain_cells.set_ice(s.ice);
+  plain_cells.shortcuts(false);
+  // The changes and the cursor after every piece; the cells after every
+  // 16th and at the end, which is what a difference in them lasts until.
+  std::size_t pieces = 0;
+  auto same_grids = [&](bool at_end) {
+    const Grid &a = cells.grid(), &b = plain_cells.grid();
+    check(a.changes() == b.changes(), "the grid's shortcut marks other changes");
+    check(cells.pc().cursor() == plain_cells.pc().cursor(), "the grid's shortcut leaves the cursor elsewhere");
+    const bool all = at_end || ++pieces % 16 == 0;
+    for (unsigned row = 0; all && row < a.rows(); ++row) {
+      for (unsigned col = 0; col < a.columns(); ++col)
+        check(a.at(row, col) == b.at(row, col), "the grid's shortcut unlike the plain path");
+    }
+    cells.grid().forget_changes();
+    plain_cells.grid().forget_changes();
+  };
   VtScreen vt(term_rows, term_cols, s.text != ScreenText::bytes);
   std::string out, all;
   auto send = [&] {
@@ -128,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < art.size(); at += piece) {
     std::string_view rest = art.substr(at, piece);
     cells.feed(rest);
+    plain_cells.feed(rest);
+    same_grids(false);
     while (!rest.empty()) {
       PcScreen::Step step = screen.convert(rest, out);
       check(step.used > 0 && step.used <= rest.size(), "a step that takes no input, or too much");
@@ -142,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   screen.end_file(out);
   cells.end_file();
+  plain_cells.end_file();
+  same_grids(true);
   send();
   nothing_past();
 

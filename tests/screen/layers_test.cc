@@ -150,6 +150,141 @@ TEST(Layers, TheTerminalShowsWhatTheGridHolds) {
   }
 }
 
+// Steps as MARQUIL's modes write them, again and again, at places chosen
+// at random, the edges of the row and of the screen among them: tickers
+// (a position, a deletion, a position in the same row, the text) and
+// colour steps (a position, an SGR, the text), with now and then a text of
+// another length, and random art between them.
+std::string step_art(std::uint32_t seed, unsigned columns, unsigned rows) {
+  std::mt19937 random(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  static const char* const colours[] = {"0", "34;47", "1", "5", "7", "31;1", "", "0;1;5;44", "38;5;9", "8"};
+  std::string art;
+  for (int group = 0; group < 8; ++group) {
+    const unsigned row = 1 + pick(rows + 1);
+    const unsigned from = 1 + pick(columns + 1);
+    const unsigned col = pick(3) == 0 ? 1 + pick(columns + 1) : std::min(from + pick(columns), columns + 1);
+    const unsigned k = 1 + pick(pick(4) == 0 ? columns : 3);
+    const bool ticker = pick(2) == 0;
+    const std::string colour = colours[pick(std::size(colours))];
+    const unsigned steps = 1 + pick(30);
+    // Now and then the same text but for one cell, which goes back and
+    // forth: a change that the last step undoes.
+    const bool toggle = pick(4) == 0;
+    std::string same(k, 'q');
+    for (unsigned i = 0; i < steps; ++i) {
+      art += cup(static_cast<int>(row), static_cast<int>(from));
+      art += ticker ? "\x1b[" + std::to_string(k) + "P" + cup(static_cast<int>(row), static_cast<int>(col))
+                    : "\x1b[" + colour + "m";
+      const unsigned n = pick(20) == 0 ? pick(k + 2) : k;
+      if (toggle) {
+        same[k / 2] = i % 2 == 0 ? 'q' : 'r';
+        art += same;
+        continue;
+      }
+      for (unsigned j = 0; j < n; ++j) art += static_cast<char>(pick(3) == 0 ? 'a' + (i + j) % 26 : ' ' + pick(95));
+    }
+    art += random_art(seed * 31 + static_cast<std::uint32_t>(group)).substr(0, pick(300));
+  }
+  return art;
+}
+
+// Returns what differs between the grid that the shortcut fills and the
+// one that takes every byte through the parser and the PC, for the same
+// pieces: the cells, the changes since each look, the cursor; or "".
+std::string shortcut_difference(const std::string& art, unsigned columns, unsigned rows, bool canvas, ScreenText text,
+                                std::uint32_t cuts) {
+  player::GridScreen fast(columns, rows, canvas, text), plain(columns, rows, canvas, text);
+  plain.shortcuts(false);
+  std::mt19937 random(cuts);
+  auto cells_differ = [&] {
+    const player::Grid &a = fast.grid(), &b = plain.grid();
+    if (a.rows() != b.rows())
+      return "the shortcut's grid has " + std::to_string(a.rows()) + " rows, the other " + std::to_string(b.rows());
+    for (unsigned row = 0; row < a.rows(); ++row) {
+      for (unsigned col = 0; col < a.columns(); ++col) {
+        if (!(a.at(row, col) == b.at(row, col)))
+          return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) + ": " +
+                 describe(grid_cell(a, static_cast<int>(row + 1), static_cast<int>(col + 1))) + " against " +
+                 describe(grid_cell(b, static_cast<int>(row + 1), static_cast<int>(col + 1)));
+      }
+    }
+    return std::string();
+  };
+  for (std::size_t at = 0; at < art.size();) {
+    const std::size_t n = cuts % 4 == 0 ? 1 : cuts % 4 == 1 ? 7 : cuts % 4 == 2 ? 1 + random() % 300 : art.size();
+    const std::string_view piece = std::string_view(art).substr(at, n);
+    at += piece.size();
+    fast.feed(piece);
+    plain.feed(piece);
+    const std::string where = "after byte " + std::to_string(at) + ", ";
+    const player::CellRect a = fast.grid().changes(), b = plain.grid().changes();
+    if (!(a == b))
+      return where + "the changes " + std::to_string(a.left) + "," + std::to_string(a.top) + "-" +
+             std::to_string(a.right) + "," + std::to_string(a.bottom) + " against " + std::to_string(b.left) + "," +
+             std::to_string(b.top) + "-" + std::to_string(b.right) + "," + std::to_string(b.bottom);
+    if (!(fast.pc().cursor() == plain.pc().cursor()) || fast.pc().rendition_code() != plain.pc().rendition_code())
+      return where + "the PC's cursor or pen differs";
+    if (random() % 3 == 0) {
+      fast.grid().forget_changes();
+      plain.grid().forget_changes();
+    }
+    if (random() % 64 == 0 || at == art.size()) {
+      if (std::string wrong = cells_differ(); !wrong.empty()) return where + wrong;
+    }
+  }
+  return "";
+}
+
+TEST(Layers, TheGridsShortcutKeepsToThePlainPath) {
+  struct GridShape {
+    unsigned columns, rows;
+    bool canvas = false;
+    ScreenText text = ScreenText::cp437;
+  };
+  const GridShape shapes[] = {
+      {80, 25}, {40, 25, true}, {9, 4}, {13, 6, false, ScreenText::utf8}, {80, 25, false, ScreenText::bytes}, {3, 2},
+  };
+  int failures = 0;
+  for (std::size_t k = 0; k < std::size(shapes); ++k) {
+    const GridShape& shape = shapes[k];
+    std::vector<std::string> inputs = marquil_streams();
+    for (const std::string& run : marquil_runs()) inputs.push_back(run);
+    for (std::uint32_t seed = 0; seed < 30; ++seed) inputs.push_back(step_art(seed, shape.columns, shape.rows));
+    for (std::uint32_t seed = 0; seed < 10; ++seed) inputs.push_back(random_art(2000 + seed));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const auto cuts = static_cast<std::uint32_t>(i * 5 + k);
+      const std::string wrong =
+          shortcut_difference(inputs[i], shape.columns, shape.rows, shape.canvas, shape.text, cuts);
+      if (wrong.empty()) continue;
+      ADD_FAILURE() << "shape " << k << ", input " << i << ", cuts " << cuts << ": " << wrong;
+      if (++failures == 5) return;
+    }
+  }
+  for (const Fixture& f : fixtures()) {
+    for (std::uint32_t cuts = 0; cuts < 4; ++cuts) {
+      const std::string wrong =
+          shortcut_difference(f.art, static_cast<unsigned>(f.columns), static_cast<unsigned>(f.rows), false,
+                              f.utf8 ? ScreenText::utf8 : ScreenText::cp437, cuts);
+      if (!wrong.empty()) ADD_FAILURE() << f.name << ", cuts " << cuts << ": " << wrong;
+    }
+  }
+}
+
+// A cell that the steps change and change back is a change, though the
+// last step leaves it as it was.
+TEST(Layers, TheGridsShortcutMarksAChangeThatItsLastStepUndoes) {
+  const std::string step = "\x1b[3;5H\x1b[1;33m";
+  for (bool shortcuts : {true, false}) {
+    player::GridScreen cells(80, 25);
+    cells.shortcuts(shortcuts);
+    cells.feed(step + "qqq");
+    cells.grid().forget_changes();
+    cells.feed(step + "qqq" + step + "qrq" + step + "qqq");
+    EXPECT_EQ(cells.grid().changes(), (player::CellRect{5, 2, 6, 3})) << shortcuts;
+  }
+}
+
 // The issue that showed the shortcuts needed a reference of their own:
 // a cursor up from row 3 by 3 stops at row 1, also on the fast path.
 TEST(Layers, ACursorUpByTheRowsAboveItStopsAtTheTop) {

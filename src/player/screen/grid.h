@@ -64,12 +64,23 @@ class Grid {
   void forget_changes() { changed_ = {}; }
 
  private:
-  std::size_t index(unsigned row, unsigned column) const { return std::size_t{row} * columns_ + column; }
+  friend class GridScreen;  // its shortcut marks what the steps it skips changed
+
+  // The rows are kept as a ring, so that a scroll of the whole grid moves
+  // no cells: row 0 is stored at `first_`.
+  std::size_t index(unsigned row, unsigned column) const {
+    const unsigned stored = row + first_;
+    return std::size_t{stored >= rows_ ? stored - rows_ : stored} * columns_ + column;
+  }
+  Cell* row_at(unsigned row) { return &cells_[index(row, 0)]; }
+  // Row 0 stored first again.
+  void unroll();
   void mark(unsigned row, unsigned column);
   // Marks the cells from `left` to `right` and `top` to `bottom`.
   void mark(unsigned left, unsigned top, unsigned right, unsigned bottom);
 
   unsigned columns_, rows_;
+  unsigned first_ = 0;
   std::vector<Cell> cells_;
   CellRect changed_;
 };

@@ -3,6 +3,7 @@
 // together: bytes in, the grid's cells out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "player/screen/grid.h"
@@ -32,6 +33,16 @@ class GridView final : public View {
 
 // What the PC shows of a stream, in a grid: a screen of `columns` by
 // `rows`, or a canvas that starts with as many rows and grows (pc.h).
+//
+// Its shortcut, on by default (shortcuts()): a step that comes again and
+// again, as MARQUIL's steps do, is taken at once for all the times it comes
+// in a row, without the parser's events. A step is a cursor position
+// (ESC "[" row ";" column "H") in a row of the screen, then either colours
+// (one SGR) or the deletion of k characters there (ESC "[" k "P") and a
+// second position in the same row, then printable bytes (k of them after
+// a deletion) that end before the row's last column. Off, and with the
+// parser's shortcut off too, every byte goes through the parser and the
+// PC; the cells and their changes are the same.
 class GridScreen {
  public:
   GridScreen(unsigned columns, unsigned rows, bool canvas = false, ScreenText text = ScreenText::cp437,
@@ -49,11 +60,41 @@ class GridScreen {
   void set_text(ScreenText text) { parser_.set_text(text); }
   void set_ice(bool ice) { pc_.set_ice(ice); }
 
+  void shortcuts(bool on) {
+    shortcuts_ = on;
+    parser_.shortcuts(on);
+  }
+  bool shortcuts() const { return shortcuts_; }
+
  private:
+  // The shortcut: the steps at `p`, with the parser idle; returns where
+  // they end (`p` for none).
+  const char* fast(const char* p, const char* end);
+  const char* steps(const char* p, const char* end);
+  const char* cells_and_colours(const char* p, const char* end);
+  const char* colour_steps(const char* p, const char* end, unsigned row, unsigned col, const char* text);
+  const char* ticker_steps(const char* p, const char* end, unsigned row, unsigned from, unsigned k, unsigned col,
+                           const char* text);
+  void put_text(unsigned row, unsigned col, const char* text, std::size_t n, Rendition r);
+
   Grid grid_;
   GridView view_;
   Parser parser_;
   Pc pc_;
+  bool shortcuts_ = true;
+  // Where the texts of the last steps of a ticker are, a ring.
+  static constexpr std::size_t ticker_texts = 256;
+  const char* texts_[ticker_texts] = {};
+  Cell run_[256];                        // the cells of a text on their way to the grid
+  Cell line_[256];                       // the cells that cells_and_colours() gathers
+  std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
+  // What the colours that the parser knows by their bytes do, at the same
+  // places (Parser::known).
+  struct Colours {
+    std::uint64_t key = 0;
+    PcPen::Change change;
+  };
+  Colours colours_[Parser::known_places + 1];
 };
 
 }  // namespace marquil::player

@@ -53,6 +53,33 @@ Event Parser::next(const char*& p, const char* end) {
   return text_event(p, end);
 }
 
+// Where a run of cells that goes on at `q` ends. Eight bytes at a time
+// where none of them is below 32 (nor, in UTF-8 text, from 128 up): those
+// are the only ones that may not be cells.
+const char* Parser::run_end(const char* q, const char* end) const {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x80 * ones;
+  const Glyphs& g = glyphs();
+  const bool utf8 = text_ == ScreenText::utf8;
+  const std::uint64_t high_stops = utf8 ? high : 0;
+  for (;;) {
+    while (end - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      // The lowest byte marked is one below 32 or one from 128 up; the
+      // bytes above it may be marked wrongly, which the table then sees.
+      if (const std::uint64_t stops = ((w - 0x20 * ones) & ~w & high) | (w & high_stops); stops != 0) {
+        q += static_cast<unsigned>(std::countr_zero(stops)) / 8;
+        break;
+      }
+      q += 8;
+    }
+    if (q == end) return q;
+    const ByteKind kind = g.kind[static_cast<unsigned char>(*q)];
+    if (kind != ByteKind::cell && (kind != ByteKind::high || utf8)) return q;
+    ++q;
+  }
+}
+
 Event Parser::text_event(const char*& p, const char* end) {
   const Glyphs& g = glyphs();
   const bool whole = !again_;
@@ -62,14 +89,7 @@ Event Parser::text_event(const char*& p, const char* end) {
     case ByteKind::cell:
     case ByteKind::high: {
       // A run of cells; in UTF-8 text the bytes from 128 up are not.
-      const char* q = p + 1;
-      if (text_ == ScreenText::utf8) {
-        while (q < end && g.kind[static_cast<unsigned char>(*q)] == ByteKind::cell) ++q;
-      } else {
-        while (q < end && (g.kind[static_cast<unsigned char>(*q)] == ByteKind::cell ||
-                           g.kind[static_cast<unsigned char>(*q)] == ByteKind::high))
-          ++q;
-      }
+      const char* q = run_end(p + 1, end);
       Event e;
       e.kind = Event::Kind::text;
       e.text = p;

@@ -124,6 +124,7 @@ class Parser {
   enum class State : std::uint8_t { text, escape, escape_more, control };
 
   Event text_event(const char*& p, const char* end);
+  const char* run_end(const char* q, const char* end) const;
   Event utf8_byte(const char*& p);
   Event sequence_byte(const char*& p, const char* end);
   void start_sequence(bool whole);

@@ -1,6 +1,7 @@
 #include "player/screen/pc.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "player/screen/glyphs.h"
 
@@ -101,8 +102,35 @@ void Pc::reach() {
 
 // Text.
 
+namespace {
+
+// The cells of the 256 bytes in a blank rendition, each as the eight bytes
+// it is stored in: a cell of text is one of them with its rendition's bytes
+// put in, which fill only what these leave 0.
+struct TextCells {
+  std::uint64_t word[256];
+  TextCells() {
+    const Glyphs& g = glyphs();
+    for (unsigned b = 0; b < 256; ++b) {
+      const Cell c{static_cast<std::uint8_t>(b), Rendition{0, 0, false}, g.character[b]};
+      std::memcpy(&word[b], &c, sizeof word[b]);
+    }
+  }
+};
+static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+
+const TextCells& text_cells() {
+  static const TextCells cells;
+  return cells;
+}
+
+}  // namespace
+
 void Pc::text(const char* bytes, std::size_t n) {
-  const Glyphs& g = glyphs();
+  const std::uint64_t* const words = text_cells().word;
+  std::uint64_t pen;
+  const Cell pen_cell{0, rendition_, 0};
+  std::memcpy(&pen, &pen_cell, sizeof pen);
   Cell* const cells = run_;
   while (n > 0) {
     reach();
@@ -110,8 +138,8 @@ void Pc::text(const char* bytes, std::size_t n) {
     for (std::size_t done = 0; done < row_room;) {
       const std::size_t part = std::min(row_room - done, std::size(run_));
       for (std::size_t i = 0; i < part; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[done + i]);
-        cells[i] = Cell{b, rendition_, g.character[b]};
+        const std::uint64_t w = words[static_cast<unsigned char>(bytes[done + i])] | pen;
+        std::memcpy(static_cast<void*>(&cells[i]), &w, sizeof w);
       }
       view_.put(Cursor{cur_.row, cur_.col + static_cast<unsigned>(done)}, cells, part);
       done += part;
