@@ -66,8 +66,10 @@ PcCell grid_cell(const Grid& g, int row, int col) {
 
 // The terminal's cells against the grid's, where both have them. A
 // character that a terminal may show wider or narrower than a cell (as the
-// terminal view knows) covers its neighbour, or is covered: those two are
-// left out.
+// terminal view knows) covers its neighbour, or is covered, and one of no
+// width is joined to the cell before it (libvterm joins it to the last
+// character it printed, even one that a line's deletion has taken away):
+// those cells are left out.
 void check_against_grid(const VtScreen& vt, const Grid& g, int rows, int cols) {
   auto odd = [&](int row, int col) {
     if (col < 1) return false;
@@ -76,7 +78,7 @@ void check_against_grid(const VtScreen& vt, const Grid& g, int rows, int cols) {
   };
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= cols; ++col) {
-      if (odd(row, col) || odd(row, col - 1)) continue;
+      if (odd(row, col) || odd(row, col - 1) || (col < cols && odd(row, col + 1))) continue;
       check(same(vt.pc_cell(row, col), grid_cell(g, row, col)), "the terminal unlike the grid");
     }
   }

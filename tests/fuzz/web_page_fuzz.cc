@@ -122,12 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(p.settings.find_first_of("<>&") == std::string::npos);
   check(p.file.find_first_of("<>&") == std::string::npos);
 
-  // A page's canvas grows from one row.
+  // A page's canvas grows from one row, and to the screen's 25 rows where
+  // lines are inserted above what it holds.
   const unsigned rows = canvas ? 1 : 25;
   const marquil::test::Replayed r = marquil::test::replay(p.ops, 40, rows);
   check(r.well_formed);
   check(r.length == line.size());
-  GridScreen screen(40, rows, canvas, encoding == Encoding::utf8 ? ScreenText::utf8 : ScreenText::cp437);
+  GridScreen screen(40, rows, canvas, encoding == Encoding::utf8 ? ScreenText::utf8 : ScreenText::cp437, 25);
   screen.feed(line);
   screen.end_file();
   check(same_cells(r.grid, screen.grid()));
