@@ -25,6 +25,11 @@ bench_count() {
 declare -A bench_tool_sources=(
   [floor]="src/runtime/posix/descriptor.cc src/runtime/posix/disk_reservation.cc"
 )
+# The libraries of the build that a tool is linked with, after its sources;
+# the script names their targets to bench_build.
+declare -A bench_tool_libraries=(
+  [screen-views]="libmarqplay_core.a libmarquil_runtime.a"
+)
 
 # bench_build DIR TARGET... : a Release build (no sanitizers, no tests) in
 # build/DIR of the CMake targets named, and of the tools under bench/ that
@@ -35,14 +40,17 @@ bench_build() {
   shift
   scripts/deps.sh bench
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARQUIL_TESTS=OFF -DMARQUIL_SANITIZE=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target "$@" >/dev/null
+  cmake --build "$build" -j"${MARQUIL_JOBS:-$(nproc)}" --target "$@" >/dev/null
   local tool warnings=(-O2 -Wall -Wextra -Wpedantic -Werror)
   for tool in "${bench_tools[@]:-measure}"; do
     if [[ -f bench/$tool.c ]]; then
       cc -std=c11 -D_DEFAULT_SOURCE "${warnings[@]}" "bench/$tool.c" -o "$build/$tool"
     else
+      local libraries=() library
+      for library in ${bench_tool_libraries[$tool]:-}; do libraries+=("$build/$library"); done
       # shellcheck disable=SC2086 # the sources are words
-      c++ -std=c++20 "${warnings[@]}" -Isrc -Itests "bench/$tool.cc" ${bench_tool_sources[$tool]:-} -o "$build/$tool"
+      c++ -std=c++20 "${warnings[@]}" -Isrc -Itests "bench/$tool.cc" ${bench_tool_sources[$tool]:-} \
+        "${libraries[@]}" -o "$build/$tool"
     fi
   done
 }

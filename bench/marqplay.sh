@@ -21,20 +21,26 @@
 # seconds of a recording at the pace of a line, to /dev/null, with marqplay
 # and with `pv -q -L` at the same rate, and gives the CPU time and the
 # wake-ups (voluntary context switches) of each per second of playback.
-# The fourth plays a 32 MiB recording into a file unpaced through the PC's
-# screen (--screen=pc) and as it is (--screen=raw).
+# The fourth plays 32 MiB into a file unpaced (-b 0) through the PC's
+# screen (--screen=pc) and as it is (--screen=raw): MARQUIL's recordings in
+# its three modes (plain, fancy, drop) and real art (the ansilove
+# package's examples end to end, each without its SAUCE record). The fifth draws the same inputs through
+# the PC's screen into one view alone (bench/screen-views.cc): the
+# terminal's bytes, and the grid's cells.
 # The exit status is 1 when a target is missed: marqplay taking more than
 # half of iconv's time, a recording more than one and a half times the
 # conversion's, a peak RSS that grows with the input or reaches 4 MiB,
 # paced playback waking more than 61 times a second (60 for the slices, and
-# one for the start and the end), or the PC's screen taking more than twice
-# the time of the stream as it is.
+# one for the start and the end), the PC's screen taking more than its
+# target's times the stream as it is (see screen_targets), or the grid view
+# taking longer than the terminal view.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
-bench_tools=(measure convert-floor floor)
-bench_build bench-marqplay marqplay marquil
+bench_tools=(measure convert-floor floor screen-views)
+bench_build bench-marqplay marqplay marquil marqplay_core
 measure=$build/measure
+views=$build/screen-views
 marqplay=$build/marqplay
 floor=$build/convert-floor
 write_floor=$build/floor
@@ -66,6 +72,27 @@ if [[ ! -f recording.ans ]]; then
   mv "$tmp/rec.ans" one-recording.ans
   rm -rf "$tmp"
   grow one-recording.ans recording.ans $((32 * mib))
+fi
+# The other two modes, and real art: every example of the ansilove package.
+for name in plain drop; do
+  [[ -f $name.ans ]] && continue
+  mode=()
+  [[ $name == drop ]] && mode=(/D)
+  tmp=$(option_free_copy marqplay-bench "$build/marquil" "$root/sample/marquil.txt")
+  (cd "$tmp" && setsid -w ./marquil marquil.txt rec.ans 0 "${mode[@]}" </dev/null >/dev/null)
+  mv "$tmp/rec.ans" "one-$name.ans"
+  rm -rf "$tmp"
+  grow "one-$name.ans" "$name.ans" $((32 * mib))
+done
+if [[ ! -f art.ans ]]; then
+  examples=(/usr/share/doc/ansilove/examples/*/*.ans)
+  [[ -f ${examples[0]} ]] || { echo "$0: no ansilove examples in /usr/share/doc/ansilove/examples" >&2; exit 1; }
+  # Each up to its byte 26, which would end what the PC shows: no SAUCE
+  # record, nor the next file cut off.
+  for example in "${examples[@]}"; do
+    LC_ALL=C awk 'BEGIN { RS = "\032"; ORS = "" } NR == 1 { print; exit }' "$example"
+  done >one-art.ans
+  grow one-art.ans art.ans $((32 * mib))
 fi
 if [[ ! -f bytes.bin ]]; then
   for ((b = 0; b < 256; b++)); do printf "\\$(printf %03o "$b")"; done >one-of-each.bin
@@ -118,11 +145,15 @@ cast_row() { printf '| %-38s | %-6s | %8s | %12s | %5s | %6s | %10s | %14s |\n' 
 # case, input, the seconds through the PC's screen, as it is, the ratio and
 # its target
 screen_row() { printf '| %-38s | %-6s | %8s | %8s | %5s | %6s |\n' "$@"; }
+# case, input, the seconds of the terminal view, of the grid view, the
+# ratio and its target
+views_row() { printf '| %-38s | %-6s | %10s | %6s | %5s | %6s |\n' "$@"; }
 
 missed=()
 rows=()
 cast_rows=()
 screen_rows=()
+views_rows=()
 paced_rows=()
 rss=()
 
@@ -167,18 +198,31 @@ cast_case() {
 }
 
 # The playback to a file through the PC's screen against the stream as it
-# is, both unpaced: case name, input, then marqplay's options for both.
+# is, both unpaced: case name, input, the target ratio, then marqplay's
+# options for both.
 screen_case() {
-  local name=$1 input=$2
-  shift 2
+  local name=$1 input=$2 target=$3
+  shift 3
   echo "bench: $name, --screen" >&2
   local psecs rsecs ratio
   read -r psecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" --baud 0 --screen=pc "$input")"
   read -r rsecs _ <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" "$@" --baud 0 --screen=raw "$input")"
   rm -f out.txt
   ratio=$(hundredths "$psecs" "$rsecs")
-  at_most "$ratio" 2 || missed+=("$name, --screen=pc: $ratio times --screen=raw, target 2")
-  screen_rows+=("$(screen_row "$name" "$(size_text "$input")" "$psecs" "$rsecs" "$ratio" 2)")
+  at_most "$ratio" "$target" || missed+=("$name, --screen=pc: $ratio times --screen=raw, target $target")
+  screen_rows+=("$(screen_row "$name" "$(size_text "$input")" "$psecs" "$rsecs" "$ratio" "$target")")
+}
+
+# One view alone, the grid's against the terminal's: case name, input.
+views_case() {
+  local name=$1 input=$2
+  echo "bench: $name, the views" >&2
+  local tsecs gsecs ratio
+  read -r tsecs _ <<<"$(timed /dev/null "" -- "$views" terminal "$input")"
+  read -r gsecs _ <<<"$(timed /dev/null "" -- "$views" grid "$input")"
+  ratio=$(hundredths "$gsecs" "$tsecs")
+  at_most "$ratio" 1 || missed+=("$name, the grid view: $ratio times the terminal view, target 1")
+  views_rows+=("$(views_row "$name" "$(size_text "$input")" "$tsecs" "$gsecs" "$ratio" 1)")
 }
 
 # CPU milliseconds and wake-ups a second, the median of RUNS runs, of a
@@ -231,7 +275,16 @@ mkfifo fifo
 rss_case "auto, UTF-8 art through a pipe" fifo utf8.ans env LC_ALL=C.UTF-8 "$marqplay" -
 rm -f fifo
 cast_case "cp437, MARQUIL recording" recording.ans -e cp437 --screen=raw
-screen_case "cp437, MARQUIL recording" recording.ans -e cp437
+# The targets: the times that the PC's screen took before it was put in
+# layers, measured alternately, rounded up.
+screen_case "cp437, MARQUIL recording, plain" plain.ans 2 -e cp437
+screen_case "cp437, MARQUIL recording, fancy" recording.ans 2 -e cp437
+screen_case "cp437, MARQUIL recording, drop" drop.ans 2 -e cp437
+screen_case "cp437, real art" art.ans 3 -e cp437
+views_case "MARQUIL recording, plain" plain.ans
+views_case "MARQUIL recording, fancy" recording.ans
+views_case "MARQUIL recording, drop" drop.ans
+views_case "real art" art.ans
 paced_case 2400
 paced_case 38400
 
@@ -258,6 +311,12 @@ echo
 screen_row case input "pc s" "raw s" ratio target
 screen_row "$(printf -- '-%.0s' {1..38})" ------ -------- -------- ----- ------
 printf '%s\n' "${screen_rows[@]}"
+echo
+echo "The PC's screen into one view alone: the terminal's bytes, and the grid's cells"
+echo
+views_row case input "terminal s" "grid s" ratio target
+views_row "$(printf -- '-%.0s' {1..38})" ------ ---------- ------ ----- ------
+printf '%s\n' "${views_rows[@]}"
 echo
 echo "Paced playback to /dev/null: CPU milliseconds / wake-ups, each a second of playback"
 echo

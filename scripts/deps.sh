@@ -13,6 +13,8 @@ case "${1:-build}" in
     # clang and libFuzzer for the fuzz target, asciinema to read marqplay's
     # recordings.
     packages+=(clang libclang-rt-14-dev libfuzzer-14-dev asciinema)
+    # ansilove, whose examples are real art for marqplay's canvas.
+    packages+=(ansilove)
     # bash-completion, whose functions the completions for bash build on.
     packages+=(bash-completion)
     # The Windows build, its tests under Wine, and its zip, made and
@@ -21,7 +23,7 @@ case "${1:-build}" in
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
-  bench) packages+=(util-linux bsdutils time pv) ;;
+  bench) packages+=(util-linux bsdutils time pv ansilove) ;;
   package) packages+=(dpkg-dev file) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
   docs) packages+=(util-linux ansilove gifsicle netpbm) ;;

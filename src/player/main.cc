@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const char* value = secure_getenv(rt::baud_variable);
 #endif
     rt::BaudSetting setting = rt::read_baud_setting(value, "marqplay");
-    parsed.options.baud = setting.baud;
+    parsed.options.baud_setting = setting.baud;
     rt::hold_note(setting.note);
   }
   // COLORTERM tells whether the terminal takes 24-bit colour, for the PC's

@@ -13,7 +13,7 @@ namespace {
 // that drive the terminal the message is shown on: they show as \xNN.
 std::string line_of(std::string_view text) {
   std::string line = "marqplay: ";
-  line += rt::escape_controls(text);
+  line += rt::escape_all_controls(text);
   line += '\n';
   return line;
 }

@@ -14,7 +14,7 @@ const char usage_text[] =
     "  -b, --baud=RATE        the line's speed in bits a second, 10 bits a byte;\n"
     "                           0 means no waiting (default: $MARQUIL_BAUD, else\n"
     "                           the terminal's output speed; 0 when output is\n"
-    "                           not a terminal)\n"
+    "                           not a terminal; 38400 in a recording)\n"
     "  -e, --encoding=ENC     auto, cp437 or utf8: how bytes 128 to 255 are\n"
     "                           written (default: auto)\n"
     "  -l, --loop             play again from the start until a key is pressed\n"
@@ -24,6 +24,10 @@ const char usage_text[] =
     "                           playing (with --loop, the page loops)\n"
     "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
     "                           SAUCE record's width, else 80, by 25 rows)\n"
+    "      --view=VIEW        screen: the PC's screen, which scrolls; canvas: the\n"
+    "                           whole art, as tall as it is (default: canvas for\n"
+    "                           an ANSi whose SAUCE record makes it taller than\n"
+    "                           the screen, else screen)\n"
     "      --screen=MODE      pc: show the art as the PC did, on any terminal;\n"
     "                           raw: pass the stream as it is (default: pc to a\n"
     "                           terminal and in a recording, raw to a file or pipe)\n"
@@ -39,7 +43,7 @@ const char usage_text[] =
 
 namespace {
 
-enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option, html_option };
+enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option, html_option, view_option };
 
 constexpr option long_options[] = {
     {"baud", required_argument, nullptr, 'b'},
@@ -50,6 +54,7 @@ constexpr option long_options[] = {
     {"html", required_argument, nullptr, html_option},
     {"size", required_argument, nullptr, 's'},
     {"screen", required_argument, nullptr, screen_option},
+    {"view", required_argument, nullptr, view_option},
     {"ice", no_argument, nullptr, ice_option},
     {"colors", required_argument, nullptr, colors_option},
     {"help", no_argument, nullptr, 'h'},
@@ -75,6 +80,7 @@ constexpr Named<Encoding> encodings[] = {
 constexpr Named<SauceMode> sauce_modes[] = {
     {"strip", SauceMode::strip}, {"keep", SauceMode::keep}, {"show", SauceMode::show}};
 constexpr Named<ScreenMode> screen_modes[] = {{"pc", ScreenMode::pc}, {"raw", ScreenMode::raw}};
+constexpr Named<ArtView> views[] = {{"screen", ArtView::screen}, {"canvas", ArtView::canvas}};
 constexpr Named<Palette> palettes[] = {{"vga", Palette::vga}, {"terminal", Palette::terminal}};
 
 // Sets `choice` to the one the word names; false when it names none.
@@ -178,6 +184,12 @@ ParsedOptions parse_options(int argc, char** argv) {
         ScreenMode mode;
         if (!pick(arg, screen_modes, mode)) return fail("invalid screen " + quoted(arg) + ": pc or raw");
         o.screen = mode;
+        break;
+      }
+      case view_option: {
+        ArtView view;
+        if (!pick(arg, views, view)) return fail("invalid view " + quoted(arg) + ": screen or canvas");
+        o.view = view;
         break;
       }
       case ice_option:

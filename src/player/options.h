@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/record/cast.h"
+#include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/source/art_source.h"
 #include "player/source/encoding.h"
@@ -19,7 +20,8 @@ namespace marquil::player {
 enum class ScreenMode { pc, raw };
 
 struct Options {
-  std::optional<std::uint32_t> baud;  // none: the terminal's own speed
+  std::optional<std::uint32_t> baud;          // -b; none where not given
+  std::optional<std::uint32_t> baud_setting;  // MARQUIL_BAUD, read where -b is not given (line_speed.h)
   Encoding encoding = Encoding::automatic;
   bool loop = false;
   SauceMode sauce = SauceMode::strip;
@@ -27,6 +29,7 @@ struct Options {
   std::optional<std::string> html;
   std::optional<Size> size;
   std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
+  std::optional<ArtView> view;       // none: as the file's SAUCE record has it (layout.h)
   bool ice = false;                  // iCE colours for every file, whatever its SAUCE record says
   std::optional<Palette> colors;     // none: as COLORTERM says (colors_for)
   bool help = false;

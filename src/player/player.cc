@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "player/line_speed.h"
 #include "player/messages.h"
 #include "player/playback.h"
+#include "player/raw_farewell.h"
 #include "player/record/cast.h"
 #include "player/record/recording.h"
 #include "player/record/web_page.h"
@@ -27,26 +29,27 @@ namespace {
 
 // Each pass of --loop starts on a clear screen with the colours reset.
 constexpr std::string_view new_pass = "\x1b[0m\x1b[2J\x1b[H";
-constexpr std::string_view reset = "\x1b[0m";
 
 // Opens the output at its first write, so that a run in which no input
-// could be read leaves no empty file behind.
+// could be read leaves no file behind. The file takes its name only at the
+// commit, once the recording is whole.
 class LateOutput final : public rt::ByteOutput {
  public:
   LateOutput(rt::Host& host, const std::string& name) : host_(host), name_(name) {}
   int write(std::string_view bytes) override {
     if (!file_) {
-      rt::Opened<rt::ByteOutput> opened = host_.create_output(name_);
+      rt::Opened<rt::AtomicOutput> opened = host_.create_atomic_output(name_);
       if (opened.error != 0) return opened.error;
       file_ = std::move(opened.stream);
     }
     return file_->write(bytes);
   }
+  int commit() { return file_ ? file_->commit() : 0; }
 
  private:
   rt::Host& host_;
   std::string name_;
-  std::unique_ptr<rt::ByteOutput> file_;
+  std::unique_ptr<rt::AtomicOutput> file_;
 };
 
 // How a mode reads its inputs.
@@ -76,7 +79,8 @@ class Run {
         kept_(options.files.size()) {}
 
   int show();
-  int record(Recording& recording, const std::string& output);
+  // Makes the recording into `file`, named `output`.
+  int record(Recording& recording, const std::string& output, LateOutput& file);
   int play();
 
  private:
@@ -161,7 +165,7 @@ int Run::show() {
     }
     std::string text;
     if (!first) text += '\n';
-    if (several) text += "file: " + rt::escape_controls(name) + '\n';
+    if (several) text += "file: " + rt::escape_all_controls(name) + '\n';
     text += sauce_listing(*source->art.sauce(), glyphs);
     first = false;
     if (int w = host_.standard_output().write(text)) {
@@ -172,7 +176,7 @@ int Run::show() {
   return status_;
 }
 
-int Run::record(Recording& recording, const std::string& output) {
+int Run::record(Recording& recording, const std::string& output, LateOutput& file) {
   for (const std::string& name : options_.files) {
     if (host_.same_file(output, name)) {
       messages_.about(output, "input file is output file");
@@ -196,7 +200,9 @@ int Run::record(Recording& recording, const std::string& output) {
     }
     settle(name, art.error());
   }
-  if (int w = recording.finish()) {
+  int w = recording.finish();
+  if (w == 0) w = file.commit();
+  if (w != 0) {
     messages_.failed(output, w);
     return 1;
   }
@@ -239,8 +245,10 @@ Run::Outcome Run::play_file(std::size_t index, Playback& playback) {
 }
 
 Run::Outcome Run::start_screen(const std::string& name, const std::optional<Sauce>& sauce, Playback& playback) {
-  ScreenSettings settings = screen_settings(sauce, options_.size, options_.colors.value_or(Palette::terminal));
   const rt::TerminalSize terminal = host_.output_size();
+  const Layout layout =
+      screen_layout(sauce, options_.size, options_.view, Medium::terminal, {terminal.columns, terminal.rows});
+  ScreenSettings settings = screen_settings(layout, options_.colors.value_or(Palette::terminal));
   settings.view_columns = terminal.columns;
   settings.view_rows = terminal.rows;
   const std::string smaller = smaller_terminal({settings.columns, settings.rows}, {terminal.columns, terminal.rows});
@@ -261,22 +269,25 @@ bool Run::wants_keyboard() const {
 int Run::play() {
   rt::Keyboard* keyboard = wants_keyboard() ? host_.take_keyboard() : nullptr;
   rt::ByteOutput& out = host_.standard_output();
-  // Output that is not a terminal goes as fast as it is taken, unless a
-  // speed is given. Without one, the terminal's own is asked again after
-  // every stop, since stty may have changed it meanwhile.
-  // A speed code in the stream takes the place of either until its file
-  // ends.
-  std::optional<std::uint32_t> baud = options_.baud;
-  if (!baud && !output_is_terminal_) baud = 0;
+  // The terminal's speed, where it is the line's, is asked again after
+  // every stop, since stty may have changed it meanwhile; a speed code in
+  // the stream takes its place until its file ends.
+  const LineSpeed line(output_is_terminal_ ? LineMode::terminal : LineMode::stream, options_.baud,
+                       options_.baud_setting);
   rt::LineClock clock(host_.clock());
   clock_ = &clock;
-  clock.start([this, baud] { return stream_speed_ ? *stream_speed_ : baud ? *baud : host_.output_baud(); });
+  clock.start([this, line] { return line.in_force(stream_speed_, [this] { return host_.output_baud(); }); });
   Playback playback(
       out, clock, [keyboard] { return keyboard != nullptr && keyboard->key_waiting(); }, output_is_terminal_);
   pc_ = options_.screen.value_or(output_is_terminal_ ? ScreenMode::pc : ScreenMode::raw) == ScreenMode::pc;
   playback.on_speed_code([this](std::uint32_t speed) { stream_speed_ = speed; });
+  // The stream as it is may set any mode: the terminal's title is saved
+  // first, and every way out puts back what a shell needs.
+  const bool raw_terminal = output_is_terminal_ && !pc_;
+  if (raw_terminal) out.write(raw_opening);
   if (keyboard != nullptr) {
-    if (pc_) keyboard->prepare_farewells(screen_farewell(true), screen_farewell(false));
+    keyboard->prepare_farewells(pc_ ? screen_farewell(true) : raw_farewell(true),
+                                pc_ ? screen_farewell(false) : raw_farewell(false));
     playback.on_line_start_change([keyboard](bool at_start) { keyboard->set_farewell(at_start); });
     keyboard->set_farewell(true);
   }
@@ -305,18 +316,25 @@ int Run::play() {
     status_ = 1;
   }
   // The screen's farewell is the keyboard's when there is one, so that a
-  // signal gets it too.
+  // signal gets it too. After a key, the art may be anywhere in the middle
+  // of its picture (a drop mid-screen): what comes next goes below it.
   if (screen_) {
     std::string tail;
-    keyboard != nullptr ? screen_->settle(tail) : screen_->close(tail);
+    if (keyboard == nullptr) {
+      screen_->close(tail);
+    } else if (last == Outcome::key) {
+      screen_->leave(tail);
+    } else {
+      screen_->settle(tail);
+    }
     playback.send(tail);
   }
   if (keyboard != nullptr) {
     keyboard->set_farewell(playback.at_line_start());
     keyboard->say_farewell();
     if (last == Outcome::key) keyboard->take_key();
-  } else if (output_is_terminal_ && !pc_) {
-    out.write(playback.at_line_start() ? std::string(reset) : std::string(reset) + "\r\n");
+  } else if (raw_terminal) {
+    out.write(raw_farewell(playback.at_line_start()));
   }
   return status_;
 }
@@ -327,25 +345,22 @@ int run_player(const Options& options, rt::Host& host) {
   Run run(options, host);
   if (options.sauce == SauceMode::show) return run.show();
   if (options.cast) {
-    // Timed by the speed given, else by that of the terminal the command
-    // runs at, else by none (the times of an unpaced line).
-    std::uint32_t baud = options.baud ? *options.baud : host.output_is_terminal() ? host.output_baud() : 0;
+    const std::uint32_t baud = *LineSpeed(LineMode::cast, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.cast);
     std::optional<CastScreen> screen;
     if (options.screen.value_or(ScreenMode::pc) == ScreenMode::pc)
       screen = CastScreen{options.colors.value_or(Palette::terminal), options.ice};
-    CastRecording cast(file, baud, options.size, screen);
-    return run.record(cast, *options.cast);
+    CastRecording cast(file, baud, options.size, options.view, screen);
+    return run.record(cast, *options.cast, file);
   }
   if (options.html) {
-    // The page starts at the speed given, else at 38400 baud, as the cast's
-    // times; the viewer can choose another in the page.
-    const std::uint32_t baud = options.baud.value_or(0) != 0 ? *options.baud : CastWriter::unpaced_baud;
+    // The viewer can choose another speed in the page.
+    const std::uint32_t baud = *LineSpeed(LineMode::page, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.html);
     // Always through the PC's screen: the page's terminal is of today.
-    PageRecording page(file, baud, options.loop, options.size,
+    PageRecording page(file, baud, options.loop, options.size, options.view,
                        CastScreen{options.colors.value_or(Palette::terminal), options.ice});
-    return run.record(page, *options.html);
+    return run.record(page, *options.html, file);
   }
   return run.play();
 }

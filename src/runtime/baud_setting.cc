@@ -34,7 +34,7 @@ BaudSetting read_baud_setting(const char* value, std::string_view program) {
   if (value == nullptr || *value == '\0') return setting;
   setting.baud = parse_rate(value);
   if (!setting.baud) {
-    setting.note = escape_controls(program) + ": " + baud_variable + "='" + escape_controls(value) +
+    setting.note = escape_all_controls(program) + ": " + baud_variable + "='" + escape_all_controls(value) +
                    "' is not a baud rate, so it is ignored\n";
   }
   return setting;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace marquil::rt {
 
@@ -43,6 +44,32 @@ class ByteOutput {
   virtual ~ByteOutput() = default;
   // Writes all the bytes; 0 or a failure.
   virtual int write(std::string_view bytes) = 0;
+};
+
+// A file written under a name of its own beside the name it is for, which
+// takes that name only when commit() says it is whole; until then, and for
+// good when it goes without a commit (a failure, or a signal that ends the
+// process), whatever had the name keeps it untouched. A name that stands
+// for no regular file (standard output, a device, a named pipe) is
+// written in place instead, and commit() has nothing to do there.
+class AtomicOutput : public ByteOutput {
+ public:
+  // Puts the new file in its name's place, over what was there: 0, or the
+  // failure, after which the new file is gone and nothing was replaced.
+  // Call once, after the last write.
+  virtual int commit() = 0;
+};
+
+// An output written in place, for a name that stands for no regular file:
+// commit() has nothing to do.
+class InPlaceOutput final : public AtomicOutput {
+ public:
+  explicit InPlaceOutput(std::unique_ptr<ByteOutput> output) : output_(std::move(output)) {}
+  int write(std::string_view bytes) override { return output_->write(bytes); }
+  int commit() override { return 0; }
+
+ private:
+  std::unique_ptr<ByteOutput> output_;
 };
 
 // Copies the input to its end into the output: 0, or the failure of a read

@@ -72,6 +72,11 @@ class Host {
   // and for any other name of the file standard output is (which is thus
   // never emptied).
   virtual Opened<ByteOutput> create_output(const std::string& name) = 0;
+  // Opens an output that replaces the file of that name only once it is
+  // whole (see AtomicOutput), for a recording: a file cut off by a failure
+  // or a signal never takes the name, and the one there stays. "-" and a
+  // name that is no regular file are written in place.
+  virtual Opened<AtomicOutput> create_atomic_output(const std::string& name) = 0;
   // True when writing to `output` would write over the input `input`, or
   // feed it its own bytes: the two names are the same file, where that can
   // lose something (not a terminal, a null device or a socket). "-" is

@@ -19,9 +19,9 @@ struct OpenResult {
   int handle = -1;
   std::uint16_t result = 0;  // 0 when the opening succeeded
   bool device = false;       // true for anything that is not a disk file
-  // The system's null device, opened by its device name: it takes every
-  // byte and never fails, so the stream drops what it is given and makes
-  // no write call at all.
+  // The system's null device (by any name on Linux, as NUL on Windows):
+  // it takes every byte and never fails, so the stream drops what it is
+  // given and makes no write call at all.
   bool discards = false;
 };
 

@@ -12,4 +12,11 @@ namespace marquil::rt {
 // every other byte stays, so a UTF-8 name shows as it is.
 std::string escape_controls(std::string_view text);
 
+// The same, and the C1 controls too, which a terminal that acts on 8-bit
+// controls takes as ESC and a letter (0x9B is CSI), and a UTF-8 terminal
+// as well in their UTF-8 form: a byte from 0x80 to 0x9F that is no part
+// of a UTF-8 character, and both bytes of U+0080 to U+009F. Every other
+// UTF-8 character stays as it is.
+std::string escape_all_controls(std::string_view text);
+
 }  // namespace marquil::rt

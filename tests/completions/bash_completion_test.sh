@@ -105,9 +105,10 @@ expect 'marqplay -- -' -dash.ans
 expect 'marqplay t' 'two words.ans'
 expect 'marqplay -V ' 
 expect 'marqplay --screen=' pc raw
+expect 'marqplay --view=' canvas screen
 expect 'marqplay --colors ' terminal vga
 expect 'marqplay --i' --ice
-expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= -s --size= --screen= --ice --colors= -h --help -V --version --
+expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
 
 # marquil and marq286: files, "-" and the device names, in any case, as
 # INFILE and OUTFILE; /F and /D after them; --help and --version alone.

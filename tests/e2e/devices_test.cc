@@ -140,6 +140,35 @@ TEST_P(Devices, NullDeviceIsWrittenNothing) {
   EXPECT_EQ(written[1] - written[0], stream);
 }
 
+// The null device by any other name, a path or standard output, is
+// written none of the stream either: beside their echoes, the same bytes
+// as for NUL.
+TEST_P(Devices, NullDeviceByAnyNameIsWrittenNothing) {
+  if (!make_character_device(dir.file("dev/null"), 1, 3)) GTEST_SKIP() << "no device node can be made here";
+  const RunOptions as_is = users().front();
+  RunOptions to_null = as_is;
+  to_null.stdout_path = dir.file("dev/null");
+  const std::vector<std::string> words = {"in.txt", "NUL", "4", "/F"};
+  const auto beside_echo = [&](const RunResult& r, const std::vector<std::string>& w) {
+    return r.bytes_written - static_cast<long long>(echo(w).size());
+  };
+  const long long nul = beside_echo(run(words, to_null), words);
+  struct Case {
+    std::vector<std::string> words;
+    RunOptions options;
+  } cases[] = {
+      {{"in.txt", "dev/null", "4", "/F"}, to_null},
+      {{"in.txt", dir.file("dev/null"), "4", "/F"}, to_null},
+      {{"in.txt", "-", "4", "/F"}, to_null},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[1]);
+    RunResult r = run(c.words, c.options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(beside_echo(r, c.words), nul);
+  }
+}
+
 MARQUIL_BOTH_BUILDS(Devices);
 
 }  // namespace

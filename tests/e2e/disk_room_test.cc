@@ -3,11 +3,16 @@
 // allocated past the end of its file, however it ends; a kill that no
 // handler outlives leaves at most one step of them.
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "runtime/posix/disk_reservation.h"
@@ -29,15 +34,49 @@ bool sets_room_aside(const std::string& dir) {
 
 struct Allocation {
   long long size = -1;
-  long long allocated = -1;     // bytes in the blocks the file holds
+  long long allocated = -1;     // bytes in the data blocks the file holds
   long long whole_blocks = -1;  // bytes in the blocks its size needs
 };
+
+// The bytes in the file's extents, room set aside past its end among them.
+// Not st_blocks: that counts the filesystem's own blocks for the file too,
+// such as the extent tree that ext4 gives a file written in more than four
+// pieces, as it is on a disk busy with other writers. -1 where the
+// filesystem cannot tell.
+long long extent_bytes(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  long long bytes = 0;
+  std::vector<char> buffer(sizeof(fiemap) + 64 * sizeof(fiemap_extent));
+  auto* map = reinterpret_cast<fiemap*>(buffer.data());
+  for (std::uint64_t start = 0;;) {
+    *map = {};
+    map->fm_start = start;
+    map->fm_length = FIEMAP_MAX_OFFSET - start;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = 64;
+    if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) {
+      bytes = -1;
+      break;
+    }
+    if (map->fm_mapped_extents == 0) break;
+    const fiemap_extent& last = map->fm_extents[map->fm_mapped_extents - 1];
+    for (std::uint32_t i = 0; i < map->fm_mapped_extents; ++i)
+      bytes += static_cast<long long>(map->fm_extents[i].fe_length);
+    if (last.fe_flags & FIEMAP_EXTENT_LAST) break;
+    start = last.fe_logical + last.fe_length;
+  }
+  ::close(fd);
+  return bytes;
+}
 
 Allocation allocation_of(const std::string& path) {
   struct stat st = {};
   if (::stat(path.c_str(), &st) != 0) return {};
   const long long block = st.st_blksize;
-  return {st.st_size, static_cast<long long>(st.st_blocks) * 512, (st.st_size + block - 1) / block * block};
+  const long long extents = extent_bytes(path);
+  return {st.st_size, extents >= 0 ? extents : static_cast<long long>(st.st_blocks) * 512,
+          (st.st_size + block - 1) / block * block};
 }
 
 std::string text(std::size_t size) {

@@ -105,17 +105,24 @@ TEST_P(Failure, OutputThatIsTheInputIsRefusedAndTheInputKept) {
 }
 
 // A block device as both files, through a loop device over a file of the
-// test's own and a node for it in the test's directory. Attaching one takes
-// root and a kernel that allows it; elsewhere the test is skipped.
+// test's own and nodes for it in the test's directory; and a loop device is
+// the file it is over, both ways, as a second loop device over that file
+// is. Attaching one takes root and a kernel that allows it; elsewhere the
+// test is skipped.
 TEST_P(Failure, BlockDeviceAsBothIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
   // Two nodes for the one device: what they share is the device they stand for.
   LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
   if (!loop.ready()) GTEST_SKIP() << loop.refusal();
+  LoopDevice second(dir.file("disk.img"), {dir.file("second")});
+  if (!second.ready()) GTEST_SKIP() << second.refusal();
 
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"disk", "disk"}, {"disk", "other"}}) {
-    SCOPED_TRACE(words[1]);
+  const std::vector<std::string> cases[] = {
+      {"disk", "disk"}, {"disk", "other"}, {"disk.img", "disk"}, {"disk", "disk.img"}, {"second", "disk"},
+  };
+  for (const std::vector<std::string>& words : cases) {
+    SCOPED_TRACE(words[0] + " " + words[1]);
     RunResult r = run(words);
     expect_report(r, echo(words), {words, 3, "File access denied"});
     EXPECT_EQ(dir.read("disk.img"), image);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/harness.h"
 #include "support/child.h"
 #include "support/device_nodes.h"
 #include "support/page_parts.h"
@@ -267,6 +268,64 @@ TEST_F(Marqplay, SauceIsStrippedKeptOrShown) {
   EXPECT_NE(both.out.find("\n\nfile: art.ans\ntitle: The marquee\n"), std::string::npos);
 }
 
+// A C1 control (0x9B is CSI to a terminal that takes 8-bit controls, and
+// C2 9B is U+009B in UTF-8) reaches the terminal in no listing, message or
+// recording's title: as bytes it shows as \xNN, as code page 437 as its
+// glyph (0x9B is the cent sign, C2 a box piece), in every locale.
+TEST_F(Marqplay, C1ControlsShowAsHexOrAsGlyphs) {
+  SauceFields f;
+  f.title =
+      "Hi\x9B"
+      "2J \xC2\x9B"
+      "31m";
+  const std::string name =
+      "a\xC2\x9B"
+      "1m.ans";
+  dir.write(name, "ART\r\n\x1A" + sauce_record(f));
+  const std::string hex = "Hi\\x9B2J \\xC2\\x9B31m", glyphs =
+                                                         "Hi\xC2\xA2"
+                                                         "2J \xE2\x94\xAC\xC2\xA2"
+                                                         "31m";
+  const std::string shown_name = "a\\xC2\\x9B1m.ans";
+  struct Case {
+    std::string locale;
+    std::vector<std::string> words;
+    std::string title;
+  } cases[] = {
+      {"C", {"-e", "utf8"}, hex},     {"C.UTF-8", {"-e", "utf8"}, hex}, {"C", {}, hex},
+      {"C", {"-e", "cp437"}, glyphs}, {"C.UTF-8", {}, glyphs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + " " + ::testing::PrintToString(c.words));
+    std::vector<std::string> show = c.words;
+    show.insert(show.end(), {"--sauce=show", name, name});
+    RunResult r = play_in(c.locale, show);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\nauthor")), "file: " + shown_name + "\ntitle: " + c.title);
+    std::vector<std::string> rec = c.words;
+    rec.insert(rec.end(), {"-c", "t.cast", name});
+    r = play_in(c.locale, rec);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // A recording is UTF-8 whatever the locale, and auto goes by the file
+    // alone (here code page 437); as UTF-8, the lone 0x9B is no character
+    // (U+FFFD) and U+009B shows as \xNN.
+    const bool utf8 = !c.words.empty() && c.words[1] == "utf8";
+    const std::string cast_title = utf8 ? "Hi\xEF\xBF\xBD"
+                                          "2J \\\\xC2\\\\x9B31m"
+                                        : glyphs;
+    EXPECT_NE(read_cast(dir.read("t.cast")).header.find("\"title\": \"" + cast_title + "\""), std::string::npos)
+        << read_cast(dir.read("t.cast")).header;
+    r = play_in(c.locale, {"missing\x9B"
+                           "2J",
+                           "--sauce=show",
+                           "a\x9B"
+                           "1m"});
+    EXPECT_EQ(r.err,
+              "marqplay: missing\\x9B2J: No such file or directory\n"
+              "marqplay: a\\x9B1m: No such file or directory\n");
+  }
+}
+
 // Each a one-line message and exit code 1; the files after a bad one
 // still play.
 TEST_F(Marqplay, BadInputGetsAOneLineMessage) {
@@ -330,6 +389,77 @@ TEST_F(Marqplay, AFileThatShrinksWhileItPlays) {
   EXPECT_EQ(r.err, "marqplay: big.ans: file truncated while it played\n");
   // The second time round it is a file of 1000 bytes, and plays whole.
   EXPECT_EQ(dir.read("out.txt").substr(dir.read("out.txt").size() - 1000), std::string(1000, 'x'));
+}
+
+// Past the file-size limit (ulimit -f) a write fails: a one-line message
+// and exit status 1, where SIGXFSZ would end the program without a word.
+// A recording that fails leaves the file of its name as it was, and no
+// piece of itself beside it.
+TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
+  dir.write("big.ans", std::string(300'000, 'x'));
+  dir.write("o.cast", "a good old recording");
+  dir.write("o.html", "a good old page");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-c", "o.cast", "big.ans"}, "marqplay: o.cast: File too large\n"},
+      {{"--html=o.html", "big.ans"}, "marqplay: o.html: File too large\n"},
+      {{"big.ans"}, "marqplay: write error: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    RunOptions o;
+    o.file_size_limit = 100'000;
+    o.stdout_path = dir.file("out.txt");
+    RunResult r = play(c.args, o);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(dir.read("o.cast"), "a good old recording");
+  EXPECT_EQ(dir.read("o.html"), "a good old page");
+  EXPECT_EQ(files_under(dir.path()),
+            (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast", "o.html", "out.txt"}));
+}
+
+// A recording that a signal ends, part-way into its file (the second input
+// is a named pipe with no writer, so the run waits there for good), leaves
+// the file of its name as it was, and nothing beside it: SIGKILL included.
+TEST_F(Marqplay, ARecordingEndedByASignalLeavesTheOldFile) {
+  dir.write("art.ans", std::string(100'000, 'x'));
+  ASSERT_EQ(::mkfifo(dir.file("never").c_str(), 0600), 0);
+  const std::vector<std::string> files = files_under(dir.path());
+  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"}, {"--html=o", "HUP"}, {"--html=o", "KILL"}}) {
+    SCOPED_TRACE(std::string(mode) + " " + sig);
+    dir.write("o", "old");
+    RunOptions o;
+    o.wrapper = {"/usr/bin/timeout", "-s", sig, "1"};
+    RunResult r = play({mode, "art.ans", "never"}, o);
+    // timeout(1) passes SIGKILL on to itself.
+    EXPECT_TRUE(r.exit_code == 124 || r.signal == SIGKILL) << r.exit_code << r.err;
+    EXPECT_EQ(dir.read("o"), "old");
+    ::unlink(dir.file("o").c_str());
+    EXPECT_EQ(files_under(dir.path()), files);
+  }
+}
+
+// The recording replaces the file of its name once it is whole: through a
+// symbolic link, what the link points to, with its modes.
+TEST_F(Marqplay, ARecordingReplacesTheFileWhenWhole) {
+  dir.write("art.ans", "art\r\n");
+  dir.write("old.cast", "old");
+  ::chmod(dir.file("old.cast").c_str(), 0640);
+  fs::create_symlink("old.cast", dir.file("link.cast"));
+  RunResult r = play({"-c", "link.cast", "art.ans"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.cast")));
+  EXPECT_EQ(dir.read("old.cast").substr(0, 13), "{\"version\": 2");
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("old.cast").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // art.ans, bin, link.cast and old.cast, and nothing else.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 TEST_F(Marqplay, PacedOnlyWhenASpeedIsGiven) {
@@ -571,18 +701,29 @@ TEST_F(Marqplay, MessagesShowControlBytesSafely) {
   }
 }
 
-// A block device through a second node for it, over a loop device of the
-// test's own; skipped where none can be attached.
+// A block device through a second node for it, and a loop device as the
+// file it is over, with loop devices of the test's own; skipped where none
+// can be attached.
 TEST_F(Marqplay, ARecordingOverAnInputDeviceIsRefused) {
   const std::string image(65536, 'i');
   dir.write("disk.img", image);
   LoopDevice loop(dir.file("disk.img"), {dir.file("disk"), dir.file("other")});
   if (!loop.ready()) GTEST_SKIP() << loop.refusal();
+  LoopDevice second(dir.file("disk.img"), {dir.file("second")});
+  if (!second.ready()) GTEST_SKIP() << second.refusal();
+  // The output, then the input: the same device by another node, a loop
+  // device over the input, the file a loop device input is over, and a
+  // second loop device over that file.
+  const std::pair<std::string, std::string> cases[] = {
+      {"other", "disk"}, {"disk", "disk.img"}, {"disk.img", "disk"}, {"second", "disk"}};
   for (const std::string mode : {"--cast=", "--html="}) {
-    RunResult r = play({mode + "other", "disk"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "marqplay: other: input file is output file\n");
-    EXPECT_EQ(dir.read("disk.img"), image);
+    for (const auto& [output, input] : cases) {
+      SCOPED_TRACE(mode + output + " " + input);
+      RunResult r = play({mode + output, input});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "marqplay: " + output + ": input file is output file\n");
+      EXPECT_EQ(dir.read("disk.img"), image);
+    }
   }
 }
 

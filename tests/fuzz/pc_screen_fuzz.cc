@@ -1,14 +1,20 @@
-// libFuzzer target: the PC screen model. An input's first four bytes choose
-// the settings (the screen's size, the terminal's, the text, the palette,
-// iCE, the size of the pieces it is given in); the rest is the art. Its
-// output goes to a terminal emulator (libvterm). Besides the sanitizers'
-// findings it checks what must always hold:
-//  - the model's cursor stays on its screen;
+// libFuzzer target: the PC's screen in its layers (parser, PC, views). An
+// input's first four bytes choose the settings (the screen's size, the
+// terminal's, the text, the palette, iCE, the size of the pieces it is
+// given in, the terminal view's shortcuts on or off); the rest is the art.
+// The terminal view's output goes to a terminal emulator (libvterm), and
+// the same pieces to the grid view. Besides the sanitizers' findings it
+// checks what must always hold:
+//  - the model's cursor stays on its screen, and after every piece it is
+//    where the grid's PC has it;
 //  - the terminal gets no glyph past the screen's last row or column;
 //  - the output of code page 437 and UTF-8 text is UTF-8;
 //  - after close(), autowrap is on and the scroll region is the whole
 //    terminal: a line longer than the terminal wraps, and a line feed in
 //    its last row scrolls its first row away;
+//  - the terminal shows what the grid holds, cell by cell, in the columns
+//    it has room for (all of the screen's rows), and on a terminal as
+//    large as the screen its cursor is the grid's;
 //  - on a terminal as large as the screen, code page 437 art shows what the
 //    PC showed (support/pc_grid.h), cell by cell.
 #include <algorithm>
@@ -18,9 +24,12 @@
 #include <string>
 #include <string_view>
 
+#include "player/screen/glyphs.h"
+#include "player/screen/grid_view.h"
 #include "player/screen/pc_screen.h"
 #include "player/source/encoding.h"
 #include "support/pc_grid.h"
+#include "support/pc_screen_shortcuts.h"
 #include "support/vt_screen.h"
 
 namespace {
@@ -40,6 +49,34 @@ void check(bool ok, const char* what) {
 bool same(const PcCell& a, const PcCell& b) {
   if (a.glyph != b.glyph || a.bg != b.bg) return false;
   return a.glyph == U' ' || (a.fg == b.fg && a.blink == b.blink);
+}
+
+PcCell grid_cell(const Grid& g, int row, int col) {
+  const Cell& c = g.at(static_cast<unsigned>(row - 1), static_cast<unsigned>(col - 1));
+  PcCell out;
+  out.glyph = c.character;
+  out.fg = c.rendition.fg;
+  out.bg = c.rendition.bg;
+  out.blink = c.rendition.blink;
+  return out;
+}
+
+// The terminal's cells against the grid's, where both have them. A
+// character that a terminal may show wider or narrower than a cell (as the
+// terminal view knows) covers its neighbour, or is covered: those two are
+// left out.
+void check_against_grid(const VtScreen& vt, const Grid& g, int rows, int cols) {
+  auto odd = [&](int row, int col) {
+    if (col < 1) return false;
+    const char32_t c = g.at(static_cast<unsigned>(row - 1), static_cast<unsigned>(col - 1)).character;
+    return !glyphs().narrow(c) && c != U'\uFFFD';
+  };
+  for (int row = 1; row <= rows; ++row) {
+    for (int col = 1; col <= cols; ++col) {
+      if (odd(row, col) || odd(row, col - 1)) continue;
+      check(same(vt.pc_cell(row, col), grid_cell(g, row, col)), "the terminal unlike the grid");
+    }
+  }
 }
 
 }  // namespace
@@ -65,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = 1 + (data[3] >> 4);
 
   PcScreen screen(s);
+  if ((data[2] / 3) % 2 == 1) PcScreenShortcuts::turn_off(screen);
+  GridScreen cells(s.columns, s.rows, false, s.text);
+  cells.set_ice(s.ice);
   VtScreen vt(term_rows, term_cols, s.text != ScreenText::bytes);
   std::string out, all;
   auto send = [&] {
@@ -87,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   send();
   for (std::size_t at = 0; at < art.size(); at += piece) {
     std::string_view rest = art.substr(at, piece);
+    cells.feed(rest);
     while (!rest.empty()) {
       PcScreen::Step step = screen.convert(rest, out);
       check(step.used > 0 && step.used <= rest.size(), "a step that takes no input, or too much");
@@ -94,15 +135,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(screen.row() >= 1 && screen.row() <= s.rows, "the cursor off the screen");
       check(screen.column() >= 1 && screen.column() <= s.columns, "the cursor off the screen");
     }
+    const Cursor c = cells.pc().cursor();
+    check(screen.row() == c.row && screen.column() == c.col, "the cursor not where the grid's PC has it");
     send();
     nothing_past();
   }
   screen.end_file(out);
+  cells.end_file();
   send();
   nothing_past();
 
-  if (term_cols >= static_cast<int>(s.columns) && term_rows >= static_cast<int>(s.rows) &&
-      s.text == ScreenText::cp437) {
+  const bool room = term_cols >= static_cast<int>(s.columns) && term_rows >= static_cast<int>(s.rows);
+  // A terminal with fewer rows than the screen loses what scrolls in from
+  // below it: the grid is held to it only where the terminal has them all.
+  if (s.text != ScreenText::bytes && term_rows >= static_cast<int>(s.rows)) {
+    check_against_grid(vt, cells.grid(), static_cast<int>(s.rows), std::min(term_cols, static_cast<int>(s.columns)));
+    const Cursor c = cells.pc().cursor();
+    check(!room || (vt.cursor_row() == static_cast<int>(c.row) && vt.cursor_col() == static_cast<int>(c.col)),
+          "the terminal's cursor not the grid's");
+  }
+
+  if (room && s.text == ScreenText::cp437) {
     PcGrid pc(static_cast<int>(s.columns), static_cast<int>(s.rows), s.ice);
     pc.feed(art);
     for (int row = 1; row <= static_cast<int>(s.rows); ++row) {

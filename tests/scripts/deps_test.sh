@@ -45,7 +45,7 @@ check build 1 g++ make
 
 # The test tools, with a pkg-config that knows gtest but not vterm, and no
 # lintian. apt-get without dpkg-query is no Debian either.
-make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema \
+make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema ansilove \
   x86_64-w64-mingw32-g++-posix wine zip unzip chromium node npm
 cat >"$work/bin/pkg-config" <<STUB
 #!$bash

@@ -35,6 +35,12 @@ rt::Opened<rt::ByteOutput> FakeHost::create_output(const std::string& name) {
   return {std::make_unique<StringOutput>(outputs[name] = ""), 0};
 }
 
+rt::Opened<rt::AtomicOutput> FakeHost::create_atomic_output(const std::string& name) {
+  rt::Opened<rt::ByteOutput> opened = create_output(name);
+  if (opened.error != 0) return {nullptr, opened.error};
+  return {std::make_unique<CommittedOutput>(std::move(opened.stream), committed[name] = false), 0};
+}
+
 bool FakeHost::same_file(const std::string& output, const std::string& input) {
   if (output == "-") return false;
   const std::string file = file_of(output);

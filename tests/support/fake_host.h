@@ -56,6 +56,8 @@ class FakeHost final : public rt::Host {
   std::map<std::string, std::string> links;
   // What each output created received, by name.
   std::map<std::string, std::string> outputs;
+  // For each atomic output: whether it was committed.
+  std::map<std::string, bool> committed;
   int create_error = 0;    // nonzero: creating an output fails with it
   std::string out, err;    // standard output and standard error
   std::string held_notes;  // for standard error at the end
@@ -79,11 +81,27 @@ class FakeHost final : public rt::Host {
   rt::Opened<rt::ByteInput> open_input(const std::string& name) override;
   rt::Opened<rt::ByteInput> spool_input(rt::ByteInput& input) override;
   rt::Opened<rt::ByteOutput> create_output(const std::string& name) override;
+  // Written in place, as create_output's; its commit is noted in `committed`.
+  rt::Opened<rt::AtomicOutput> create_atomic_output(const std::string& name) override;
   bool same_file(const std::string& output, const std::string& input) override;
   void hold_note(const std::string& line) override { held_notes += line; }
   rt::Keyboard* take_keyboard() override;
 
  private:
+  class CommittedOutput final : public rt::AtomicOutput {
+   public:
+    CommittedOutput(std::unique_ptr<rt::ByteOutput> output, bool& committed)
+        : output_(std::move(output)), committed_(committed) {}
+    int write(std::string_view bytes) override { return output_->write(bytes); }
+    int commit() override {
+      committed_ = true;
+      return 0;
+    }
+
+   private:
+    std::unique_ptr<rt::ByteOutput> output_;
+    bool& committed_;
+  };
   class StringOutput final : public rt::ByteOutput {
    public:
     explicit StringOutput(std::string& to) : to_(to) {}

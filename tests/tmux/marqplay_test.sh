@@ -13,7 +13,8 @@ printf 'Slow!\r\n' > "$WORK/short.txt"
 long_input > "$WORK/long.txt"
 : > "$WORK/empty"
 (cd "$WORK" && setsid -w "$MARQUIL" short.txt short.ans < empty > echo.txt &&
-  setsid -w "$MARQUIL" long.txt long.ans 0 /F < empty > echo.txt)
+  setsid -w "$MARQUIL" long.txt long.ans 0 /F < empty > echo.txt &&
+  setsid -w "$MARQUIL" long.txt drop.ans 0 /D < empty > echo.txt)
 start_pane
 
 # Somewhere on the pane, the frame's block.
@@ -138,4 +139,23 @@ expect_eq "$RC" 130 "$what: exit status"
 expect_settings_kept m7 "$what"
 release_run m7
 tmx kill-window -t t:9
+echo "ok: $what"
+
+# A key in the middle of a drop-mode recording, with the PC's cursor in the
+# bar on row 11: what comes next starts below the picture, as at the end of
+# a run, and the picture stays whole above it. One row more than the
+# picture, so that the line end after it scrolls nothing away.
+what="drop.ans, a key: the cursor below the picture"
+start_pane 26
+start_run m8 -k "$PLAYER" -b 2400 drop.ans
+wait_for_ticker
+tmx send-keys -t t q
+wait_for_run m8 20
+expect_eq "$RC" 0 "$what: exit status"
+expect_eq "$(tmx display -p -t t '#{cursor_y} #{cursor_x}')" "25 0" "$what: the cursor's row and column from 0"
+read_cells
+expect_eq "$(row_text 5 16 24)" "Copyright" "$what: row 5"
+[[ $(row_text 11 20 59) == *[a-z][a-z]* ]] || fail "$what: the bar on row 11 has no letters"
+release_run m8
+expect_clean_prompt "$what"
 echo "ok: $what"

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -73,18 +72,7 @@ RunResult run_windows(const std::string& program, RunOptions o) {
   std::vector<std::string> wrapper = as_user();
   wrapper.insert(wrapper.end(), {"/bin/bash", WINE_SH, "run", prefix->dir()});
   o.wrapper.insert(o.wrapper.begin(), wrapper.begin(), wrapper.end());
-  RunResult r = run_child(program, o);
-  // Both programs say why whenever they end with status 1: on standard
-  // output (MARQUIL's echo and report) or standard error. A run under
-  // Wine that ends so with not a byte on either has not run as ours do;
-  // once, on a machine busy with the whole suite, Wine started one so. It
-  // is run once more, and the log keeps a note of it; a fault of ours
-  // would end the same way again.
-  if (r.exit_code == 1 && r.out.empty() && r.err.empty()) {
-    std::fprintf(stderr, "note: %s ended with status 1 and wrote nothing under Wine; run again\n", program.c_str());
-    r = run_child(program, o);
-  }
-  return r;
+  return run_child(program, o);
 }
 
 void WineFolder::install(const Builds& builds) {

@@ -9,6 +9,7 @@
 
 #include "player/record/json.h"
 #include "player/screen/screen_setup.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
@@ -49,19 +50,17 @@ std::string base_name(const std::string& path) {
 }  // namespace
 
 CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding,
-                       const std::optional<Size>& size) {
+                       const Layout& layout) {
   CastHeader header;
-  if (sauce && sauce->width() != 0) header.width = sauce->width();
-  if (sauce && sauce->height() != 0) header.height = sauce->height();
-  if (size) {
-    header.width = size->columns;
-    header.height = size->rows;
-  }
+  header.width = layout.columns;
+  header.height = layout.rows;
   if (sauce && !sauce->title.empty()) {
     header.title = to_utf8(sauce->title, encoding);
   } else if (name != "-") {
     header.title = to_utf8(base_name(name), Encoding::utf8);
   }
+  // A player may show the title on a terminal, or in a window's title.
+  if (header.title) header.title = rt::escape_all_controls(*header.title);
   return header;
 }
 
@@ -73,10 +72,10 @@ int CastRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   }
   if (header_written_) return 0;
   header_written_ = true;
-  CastHeader header = cast_header(name, sauce, encoding, size_);
+  const Layout layout = screen_layout(sauce, size_, view_, Medium::cast);
+  CastHeader header = cast_header(name, sauce, encoding, layout);
   if (pc_) {
-    ScreenSettings settings = screen_settings(sauce, size_, pc_->palette);
-    if (!size_) header.width = settings.columns, header.height = settings.rows;
+    ScreenSettings settings = screen_settings(layout, pc_->palette);
     settings.view_columns = header.width;
     settings.view_rows = header.height;
     screen_.emplace(settings);

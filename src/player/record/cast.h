@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "player/record/recording.h"
+#include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/screen/pc_screen.h"
 #include "player/screen/size.h"
@@ -84,11 +85,10 @@ class CastWriter {
 };
 
 // The header of a recording that starts with the input `name`, whose
-// bytes are in `encoding`: the size `size` if given, else the SAUCE
-// record's width and height where it gives them, else 80 by 25; the
-// title the record's, else the file's base name (none for "-").
+// bytes are in `encoding`: the size of the layout (layout.h); the title
+// the record's, else the file's base name (none for "-").
 CastHeader cast_header(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding,
-                       const std::optional<Size>& size);
+                       const Layout& layout);
 
 // How a recording shows the stream through the PC's screen: the colours,
 // and iCE for every file.
@@ -98,16 +98,16 @@ struct CastScreen {
 };
 
 // A recording as an asciicast: the header of the first input, then the
-// events of every input, as if they played one after the other. With a
-// CastScreen they play through the PC's screen, which the first input's
-// SAUCE record and `size` set up (screen_setup.h): the recording is the
-// size given, else the screen's; each input starts at `baud`, and its
-// speed codes change the times from there.
+// events of every input, as if they played one after the other. The
+// first input's SAUCE record, `size` and `view` set the recording's size
+// (layout.h). With a CastScreen they play through the PC's screen of that
+// size; each input starts at `baud`, and its speed codes change the times
+// from there.
 class CastRecording final : public Recording {
  public:
-  CastRecording(rt::ByteOutput& output, std::uint32_t baud, std::optional<Size> size,
+  CastRecording(rt::ByteOutput& output, std::uint32_t baud, std::optional<Size> size, std::optional<ArtView> view,
                 std::optional<CastScreen> screen = std::nullopt)
-      : writer_(output, baud), baud_(baud), size_(size), pc_(screen) {}
+      : writer_(output, baud), baud_(baud), size_(size), view_(view), pc_(screen) {}
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
   int add(std::string_view bytes) override;
@@ -118,6 +118,7 @@ class CastRecording final : public Recording {
   CastWriter writer_;
   std::uint32_t baud_;
   std::optional<Size> size_;
+  std::optional<ArtView> view_;
   std::optional<CastScreen> pc_;
   std::optional<Converter> converter_;
   std::optional<PcScreen> screen_;

@@ -190,12 +190,13 @@ int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sa
     page_.set_speed(std::nullopt);
     return 0;
   }
-  ScreenSettings settings = screen_settings(sauce, size_, pc_.palette);
+  const Layout layout = screen_layout(sauce, size_, view_, Medium::page);
+  ScreenSettings settings = screen_settings(layout, pc_.palette);
   settings.view_columns = settings.columns;
   settings.view_rows = settings.rows;
   screen_.emplace(settings);
   set_up_file(*screen_, sauce, encoding, true, pc_.ice);
-  const CastHeader cast = cast_header(name, sauce, encoding, size_);
+  const CastHeader cast = cast_header(name, sauce, encoding, layout);
   if (int e = page_.begin({settings.columns, settings.rows, baud_, loop_, cast.title})) return e;
   return add_text(&PcScreen::open);
 }

@@ -79,14 +79,15 @@ class PageWriter {
 };
 
 // A recording as a web page, always through the PC's screen, which the
-// first input's SAUCE record and `size` set up (screen_setup.h): the page's
-// terminal is the screen's size, its title the first input's, as a cast
-// has it. Every input plays in turn, each from the speed chosen in the page
+// first input's SAUCE record, `size` and `view` set up (layout.h): the
+// page's terminal is the screen's size, its title the first input's, as a
+// cast has it. Every input plays in turn, each from the speed chosen in the page
 // on; its speed codes set the speed from where they stand.
 class PageRecording final : public Recording {
  public:
-  PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size, CastScreen pc)
-      : page_(output), baud_(baud), loop_(loop), size_(size), pc_(pc) {}
+  PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size,
+                std::optional<ArtView> view, CastScreen pc)
+      : page_(output), baud_(baud), loop_(loop), size_(size), view_(view), pc_(pc) {}
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
   int add(std::string_view bytes) override;
@@ -101,6 +102,7 @@ class PageRecording final : public Recording {
   std::uint32_t baud_;
   bool loop_;
   std::optional<Size> size_;
+  std::optional<ArtView> view_;
   CastScreen pc_;
   std::optional<PcScreen> screen_;
   std::string text_;

@@ -43,6 +43,20 @@ class Grid {
   // More rows at the bottom, blank (never fewer).
   void grow(unsigned rows);
 
+  // The rest change many cells at once; what falls outside the grid is
+  // left out, and blanks are `blank`.
+  // `n` cells from (row, column) on, in that row.
+  void put(unsigned row, unsigned column, const Cell* cells, std::size_t n);
+  // The cells of a row from `from` to `to` (not included), as `blank`.
+  void fill(unsigned row, unsigned from, unsigned to, const Cell& blank);
+  // The rows from `top` to `bottom` (not included) move up (`count` > 0)
+  // or down (`count` < 0) by |count| inside that band; the rows left
+  // behind are blank.
+  void shift_rows(unsigned top, unsigned bottom, int count, const Cell& blank);
+  // The cells of a row from `column` to its end move right (`count` > 0)
+  // or left (`count` < 0); those left behind are blank.
+  void shift_cells(unsigned row, unsigned column, int count, const Cell& blank);
+
   // The rectangle that holds every cell set since the last forget_changes()
   // (or since the grid was made) to a value other than the one it had, and
   // every row added; empty when there are none.
@@ -52,6 +66,8 @@ class Grid {
  private:
   std::size_t index(unsigned row, unsigned column) const { return std::size_t{row} * columns_ + column; }
   void mark(unsigned row, unsigned column);
+  // Marks the cells from `left` to `right` and `top` to `bottom`.
+  void mark(unsigned left, unsigned top, unsigned right, unsigned bottom);
 
   unsigned columns_, rows_;
   std::vector<Cell> cells_;

@@ -2,22 +2,15 @@
 
 namespace marquil::player {
 
-Size screen_size(const std::optional<Sauce>& sauce, const std::optional<Size>& size) {
-  Size s = size ? *size : Size{80, 25};
-  if (sauce && sauce->width() != 0) s.columns = sauce->width();
-  return s;
-}
-
 ScreenText screen_text(Encoding encoding, bool utf8_output) {
   if (encoding == Encoding::cp437) return ScreenText::cp437;
   return utf8_output ? ScreenText::utf8 : ScreenText::bytes;
 }
 
-ScreenSettings screen_settings(const std::optional<Sauce>& sauce, const std::optional<Size>& size, Palette palette) {
-  const Size s = screen_size(sauce, size);
+ScreenSettings screen_settings(const Layout& layout, Palette palette) {
   ScreenSettings settings;
-  settings.columns = s.columns;
-  settings.rows = s.rows;
+  settings.columns = layout.columns;
+  settings.rows = layout.rows;
   settings.palette = palette;
   return settings;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "player/screen/layout.h"
 #include "player/screen/pc_screen.h"
 #include "player/screen/size.h"
 #include "player/source/encoding.h"
@@ -14,18 +15,14 @@
 
 namespace marquil::player {
 
-// The screen's size: the SAUCE record's width where it gives one, else
-// the columns of `size` (--size), else 80; the rows of `size`, else 25.
-Size screen_size(const std::optional<Sauce>& sauce, const std::optional<Size>& size);
-
 // How a file's characters are read and written: code page 437 as glyphs;
 // UTF-8 as it is to a terminal that takes it, byte by byte to one that
 // does not.
 ScreenText screen_text(Encoding encoding, bool utf8_output);
 
-// The run's screen, as its first file sets it up: screen_size() and the
-// palette. The terminal's size is the caller's to give.
-ScreenSettings screen_settings(const std::optional<Sauce>& sauce, const std::optional<Size>& size, Palette palette);
+// The run's screen, as its first file sets it up: the layout's size
+// (layout.h) and the palette. The terminal's size is the caller's to give.
+ScreenSettings screen_settings(const Layout& layout, Palette palette);
 // Each file's own, its first included: its text, and iCE colours where the
 // command line or its record asks for them.
 void set_up_file(PcScreen& screen, const std::optional<Sauce>& sauce, Encoding encoding, bool utf8_output, bool ice);

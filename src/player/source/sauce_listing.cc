@@ -3,16 +3,19 @@
 #include <cstdio>
 
 #include "runtime/cp437.h"
+#include "runtime/safe_text.h"
 
 namespace marquil::player {
 
 namespace {
 
+// A control shows as '?'; as bytes, without glyphs, a C1 control (which
+// a terminal may act on) as \xNN.
 std::string shown(const std::string& field, bool glyphs) {
   std::string safe = field;
   for (char& c : safe)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  if (!glyphs) return safe;
+  if (!glyphs) return rt::escape_all_controls(safe);
   std::string utf8;
   rt::cp437_to_utf8(safe, utf8);
   return utf8;

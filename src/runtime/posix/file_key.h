@@ -1,7 +1,8 @@
 // What makes two openings one file, for the files where writing one name
 // while another is read can lose data: a regular file (emptied or written
 // over) and a named pipe (the run fed its own output). A block device counts
-// too, through any node that stands for it. A character device or a socket
+// too, through any node that stands for it, and a loop device is the file
+// it is over. A character device or a socket
 // has no key: reading and writing one at once loses nothing (a terminal, a
 // null device, a connection).
 #pragma once

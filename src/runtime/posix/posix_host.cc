@@ -3,7 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "runtime/held_note.h"
+#include "runtime/posix/atomic_file.h"
 #include "runtime/posix/descriptor.h"
 #include "runtime/posix/system_line.h"
 #include "runtime/posix/terminal.h"
@@ -47,7 +50,12 @@ Opened<Base> as(Opened<Stream> opened) {
 
 }  // namespace
 
-PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) { fill_closed_standard_descriptors(); }
+PosixHost::PosixHost(void (*at_signal_end)()) : at_signal_end_(at_signal_end) {
+  fill_closed_standard_descriptors();
+  // A write past the file-size limit (ulimit -f) fails with EFBIG, to be
+  // reported, rather than ending the process without a word.
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 PosixHost::~PosixHost() = default;
 
@@ -73,6 +81,8 @@ Opened<ByteInput> PosixHost::open_input(const std::string& name) {
 Opened<ByteInput> PosixHost::spool_input(ByteInput& input) { return as<ByteInput>(rt::spool_input(input)); }
 
 Opened<ByteOutput> PosixHost::create_output(const std::string& name) { return as<ByteOutput>(rt::create_output(name)); }
+
+Opened<AtomicOutput> PosixHost::create_atomic_output(const std::string& name) { return rt::create_atomic_output(name); }
 
 bool PosixHost::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }
 

@@ -19,7 +19,8 @@ class PosixHost final : public Host {
   // back as it was. It must be async-signal-safe. Any of the three
   // standard descriptors that is closed is filled with /dev/null first, so
   // that no file the run opens takes its number (a recording would get the
-  // messages meant for standard error).
+  // messages meant for standard error). SIGXFSZ is ignored: a write past
+  // the file-size limit fails with EFBIG.
   explicit PosixHost(void (*at_signal_end)() = nullptr);
   ~PosixHost() override;
   PosixHost(const PosixHost&) = delete;
@@ -37,6 +38,7 @@ class PosixHost final : public Host {
   Opened<ByteInput> open_input(const std::string& name) override;
   Opened<ByteInput> spool_input(ByteInput& input) override;
   Opened<ByteOutput> create_output(const std::string& name) override;
+  Opened<AtomicOutput> create_atomic_output(const std::string& name) override;
   bool same_file(const std::string& output, const std::string& input) override;
 
   void hold_note(const std::string& line) override;

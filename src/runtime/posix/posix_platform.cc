@@ -213,7 +213,9 @@ OpenResult PosixPlatform::open_write(std::string_view name) {
   // empty; OUTFILE never is.
   if (r.result != 0 || name.empty()) return r;
   struct stat st;
-  r.discards = device && device->kind == DeviceKind::null && ::fstat(r.handle, &st) == 0 && is_null_device(st);
+  // The null device by any name (NUL, a path, standard output on it) takes
+  // every byte and never fails.
+  r.discards = ::fstat(r.handle, &st) == 0 && is_null_device(st);
   // Only the device name CON, not /dev/tty spelled as a path, gets glyphs and pacing.
   output_is_console_ = device && device->kind == DeviceKind::console;
   if (output_is_console_) {

@@ -87,7 +87,7 @@ void clear_screen();
 // for each as its output goes; choice 0 is no text and is in force at
 // start.
 inline constexpr int farewell_count = 4;
-inline constexpr std::size_t farewell_size = 24;
+inline constexpr std::size_t farewell_size = 48;
 // Sets the text of choice 1 to farewell_count - 1, cut to farewell_size
 // bytes. Call before that choice is made.
 void prepare_farewell(int choice, std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "runtime/win32/atomic_file.h"
+
 namespace marquil::rt {
 
 namespace {
@@ -130,6 +132,7 @@ void Console::restore() {
 
 void Console::end(unsigned code) {
   restore();
+  remove_unfinished_outputs();
   if (at_end_ != nullptr) at_end_();
   api_.end_process(code);
   std::abort();  // end_process does not return

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/held_note.h"
+#include "runtime/win32/atomic_file.h"
 #include "runtime/win32/system_line.h"
 
 namespace marquil::rt {
@@ -125,6 +126,12 @@ Opened<ByteOutput> Win32Host::create_output(const std::string& name) {
   if (name == "-") return {std::make_unique<ConsoleOutput>(STD_OUTPUT_HANDLE, console_, true), 0};
   Opened<FileOutput> opened = rt::create_output(name);
   return {std::move(opened.stream), opened.error};
+}
+
+Opened<AtomicOutput> Win32Host::create_atomic_output(const std::string& name) {
+  if (name == "-")
+    return {std::make_unique<InPlaceOutput>(std::make_unique<ConsoleOutput>(STD_OUTPUT_HANDLE, console_, true)), 0};
+  return rt::create_atomic_output(name);
 }
 
 bool Win32Host::same_file(const std::string& output, const std::string& input) { return rt::same_file(output, input); }

@@ -41,6 +41,7 @@ class Win32Host final : public Host {
   Opened<ByteInput> open_input(const std::string& name) override;
   Opened<ByteInput> spool_input(ByteInput& input) override;
   Opened<ByteOutput> create_output(const std::string& name) override;
+  Opened<AtomicOutput> create_atomic_output(const std::string& name) override;
   bool same_file(const std::string& output, const std::string& input) override;
 
   void hold_note(const std::string& line) override;

@@ -49,6 +49,9 @@ TEST(PlayerOptions, GoodCommandLines) {
   EXPECT_TRUE(screen.options.ice);
   EXPECT_EQ(screen.options.colors, Palette::vga);
   EXPECT_EQ(parse({"--colors=terminal"}).options.colors, Palette::terminal);
+  EXPECT_EQ(parse({"--view=canvas"}).options.view, ArtView::canvas);
+  EXPECT_EQ(parse({"--view", "screen"}).options.view, ArtView::screen);
+  EXPECT_EQ(parse({"x.ans"}).options.view, std::nullopt);
   EXPECT_TRUE(parse({"-hV"}).options.help);
   EXPECT_TRUE(parse({"--version"}).options.version);
 }
@@ -72,6 +75,7 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"--sauce=drop"}, "invalid SAUCE mode 'drop': strip, keep or show"},
       {{"--screen=dos"}, "invalid screen 'dos': pc or raw"},
       {{"--colors=256"}, "invalid colors '256': vga or terminal"},
+      {{"--view=whole"}, "invalid view 'whole': screen or canvas"},
       {{"--ice=1"}, "option '--ice' doesn't allow an argument"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-lx"}, "invalid option -- 'x'"},

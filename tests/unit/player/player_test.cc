@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/player.h"
+#include "player/raw_farewell.h"
 #include "player/record/cast.h"
 #include "support/fake_host.h"
 #include "support/page_parts.h"
@@ -94,6 +95,23 @@ TEST(Player, EachModeOverTheSameFiles) {
   }
 }
 
+// A title's controls, C1 in UTF-8 among them, show as \xNN in a recording's
+// header and a page's, as in a message: a player may show the title on a
+// terminal.
+TEST(Player, ATitlesControlsShowAsHexInTheRecording) {
+  for (const std::string mode : {"--cast=rec", "--html=rec"}) {
+    SCOPED_TRACE(mode);
+    FakeHost host;
+    host.files["a.ans"] = {with_record("A\r\n",
+                                       "Hi\xC2\x9B"
+                                       "2J\x1b]0;X")};
+    EXPECT_EQ(run(host, {"-e", "utf8", mode, "a.ans"}), 0) << host.err;
+    EXPECT_NE(host.outputs["rec"].find(R"("title": "Hi\\xC2\\x9B2J\\x1B]0;X")"), std::string::npos)
+        << host.outputs["rec"].substr(0, 300);
+    EXPECT_TRUE(host.committed["rec"]);
+  }
+}
+
 // A file that cannot be opened, and one whose read fails part-way, are
 // reported; the files after them still play, or go into the recording.
 // The names in --sauce=show's listing and notes show control bytes as
@@ -162,7 +180,7 @@ TEST(Player, ARecordingNeverWritesOverAnInput) {
 }
 
 // A web page of two inputs, one of them a pipe: the title of the first,
-// the PC screen's size (the SAUCE record's width, --size's rows), the
+// the PC screen's size (--size's, else the SAUCE record's width), the
 // speed given (38400 baud for none or 0) and the loop switch in its
 // settings; the stream of both through the PC's screen, after its set-up;
 // and a speed code that sets the speed from the byte after it.
@@ -173,7 +191,7 @@ TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
   } cases[] = {
       {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)", "25"},
       {{"-b", "0", "-s", "132x50"},
-       R"({"title": "Alpha", "columns": 80, "rows": 50, "baud": 38400, "loop": false)",
+       R"({"title": "Alpha", "columns": 132, "rows": 50, "baud": 38400, "loop": false)",
        "50"},
   };
   for (Case& c : cases) {
@@ -210,7 +228,7 @@ TEST(Player, ALoopPlaysPipesFromACopy) {
     host.keyboard.key_after = 12;  // one look before each write: 4 in a pass
     EXPECT_EQ(run(host, {"-e", "utf8", "--screen=raw", "-l", "-", "fifo", "a.ans"}), 0);
     const std::string pass = new_pass + "S\r\nP\r\nA\r\n";
-    EXPECT_EQ(host.out, pass + pass + pass);
+    EXPECT_EQ(host.out, std::string(raw_opening) + pass + pass + pass);
     std::vector<std::string> calls = {"open -",     "spool",      "open fifo", "spool",
                                       "open a.ans", "open a.ans", "open a.ans"};
     if (sized) calls.erase(calls.begin() + 1);
@@ -234,7 +252,7 @@ TEST(Player, AKeyWhileAPipeIsReadEndsThePlayback) {
     std::vector<std::string> words = {"--screen=raw", "a.ans", "fifo", "a.ans"};
     if (loop) words.insert(words.begin(), "-l");
     EXPECT_EQ(run(host, words), 0);
-    EXPECT_EQ(host.out, (loop ? new_pass : "") + "A\r\n");
+    EXPECT_EQ(host.out, std::string(raw_opening) + (loop ? new_pass : "") + "A\r\n");
     EXPECT_EQ(host.err, "");
     std::vector<std::string> calls = {"open a.ans", "open fifo"};
     if (loop) calls.push_back("spool");
@@ -256,9 +274,9 @@ TEST(Player, TheKeyboardIsTakenOnlyForAPlaybackWatchedAtTheTerminal) {
     bool taken;
     std::string out;
   } cases[] = {
-      {true, false, {"a.ans", "-"}, true, "Atyped"},
-      {true, true, {"a.ans"}, true, "A"},
-      {true, true, {"a.ans", "-"}, false, "Atyped\x1b[0m\r\n"},
+      {true, false, {"a.ans", "-"}, true, std::string(raw_opening) + "Atyped"},
+      {true, true, {"a.ans"}, true, std::string(raw_opening) + "A"},
+      {true, true, {"a.ans", "-"}, false, std::string(raw_opening) + "Atyped" + std::string(raw_farewell(false))},
       {false, false, {"a.ans"}, false, "A"},
   };
   for (Case& c : cases) {
@@ -289,7 +307,11 @@ TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
     std::vector<std::string> said;
   } cases[] = {
       {"a terminal", true, {}, opening + "A\x1b[0;91;40mB", {std::string(screen_farewell(false))}},
-      {"a terminal, raw", true, {"--screen=raw"}, "A\x1b[1;31mB", {"\x1b[0m\r\n"}},
+      {"a terminal, raw",
+       true,
+       {"--screen=raw"},
+       std::string(raw_opening) + "A\x1b[1;31mB",
+       {std::string(raw_farewell(false))}},
       {"a file", false, {}, "A\x1b[1;31mB", {}},
       {"a file, pc", false, {"--screen=pc"}, opening + "A\x1b[0;91;40mB" + std::string(screen_farewell(false)), {}},
   };
@@ -308,6 +330,8 @@ TEST(Player, ThePcScreenPlaysToATerminalAndAFileGetsTheStreamAsItIs) {
 
 // Each pass of a loop starts through the screen, which reads the new
 // pass's reset and clear as the PC does: the PC's colours, the cursor home.
+// The key that stops it leaves the cursor at the picture's end, so that
+// the farewell's line end goes below the picture.
 TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
   FakeHost host;
   host.output_terminal = true;
@@ -315,11 +339,11 @@ TEST(Player, ALoopThroughTheScreenClearsItForEachPass) {
   host.keyboard.key_after = 4;
   EXPECT_EQ(run(host, {"-l", "a.ans"}), 0);
   const std::string clear = "\x1b[0;37;40m\x1b[2J\x1b[H", art = "\x1b[0;91;40mA";
-  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear);
+  EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;25r" + clear + art + clear + art + clear + "\x1b[25;80H");
 }
 
-// The screen is the first file's: its SAUCE width, --size, iCE colour by
-// the record or --ice, the palette asked for.
+// The screen is the first file's: --size over its SAUCE width, iCE colour
+// by the record or --ice, the palette asked for.
 TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
   test::SauceFields f;
   f.width = 40;
@@ -330,7 +354,7 @@ TEST(Player, TheScreenIsSetUpFromTheFirstFile) {
   EXPECT_EQ(run(host, {"--screen=pc", "--size=100x30", "--colors=vga", "wide.ans", "next.ans"}), 0);
   const std::string blue_bright = "\x1b[0;38;2;170;170;170;48;2;85;85;255m";
   EXPECT_EQ(host.out, "\x1b[?7l\x1b[1;30r\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[H" + blue_bright +
-                          std::string(40, 'x') + "\r\nx" + "\x1b[0;38;2;170;170;170;48;2;0;0;170;5mz" +
+                          std::string(41, 'x') + "\x1b[0;38;2;170;170;170;48;2;0;0;170;5mz" +
                           std::string(screen_farewell(false)));
 
   FakeHost ice;
@@ -374,6 +398,58 @@ TEST(Player, EachFileStartsAtTheRunsSpeed) {
   // The code's 7 bytes at 9600 baud, then nothing until the second file's
   // 960 bytes, a second at 9600 baud.
   EXPECT_EQ(host.line.clock - start, 1'007'291'667);
+}
+
+// A speed code changes the pace only where the line has a speed: played
+// to a file or a pipe without one, or with -b 0, nothing waits; at a
+// terminal, or with a speed, the bytes after it go at the code's.
+TEST(Player, ASpeedCodeMakesNoConversionWait) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    bool terminal;
+    std::string setting;  // MARQUIL_BAUD
+    std::int64_t waited;
+  } cases[] = {
+      {"to a file", {}, false, "", 0},
+      {"to a file, -b 0", {"-b", "0"}, false, "", 0},
+      {"to a terminal, -b 0", {"-b", "0"}, true, "", 0},
+      {"to a terminal, MARQUIL_BAUD=0", {}, true, "0", 0},
+      // The code's 7 bytes at the terminal's 9600 baud, then 240 bytes at
+      // 2400 baud: a second.
+      {"to a terminal", {}, true, "", 1'007'291'667},
+      {"to a file, -b 9600", {"-b", "9600"}, false, "", 1'007'291'667},
+      {"to a file, MARQUIL_BAUD=9600", {}, false, "9600", 1'007'291'667},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    host.output_terminal = c.terminal;
+    host.line.speed = 9600;
+    host.files["a.ans"] = {"\x1b[0;4*r" + std::string(240, 'a')};
+    c.words.insert(c.words.end(), {"--screen=pc", "a.ans"});
+    ParsedOptions parsed = test::parse_player_options(c.words);
+    if (!c.setting.empty()) parsed.options.baud_setting = std::stoul(c.setting);
+    const std::int64_t start = host.line.clock;
+    EXPECT_EQ(run_player(parsed.options, host), 0);
+    EXPECT_EQ(host.line.clock - start, c.waited);
+  }
+}
+
+// A recording made at a terminal is timed as one made anywhere else: at
+// 38400 baud without -b, not at the terminal's speed (9600 here, which
+// would make 8 events of the 128 bytes).
+TEST(Player, ARecordingIsTimedAlikeWhereverItIsMade) {
+  for (bool terminal : {false, true}) {
+    FakeHost host;
+    host.output_terminal = terminal;
+    host.line.speed = 9600;
+    host.files["a.ans"] = {std::string(128, 'a')};
+    EXPECT_EQ(run(host, {"-c", "rec.cast", "--screen=raw", "a.ans"}), 0);
+    const std::string& cast = host.outputs["rec.cast"];
+    EXPECT_EQ(std::count(cast.begin(), cast.end(), '\n'), 3) << terminal;
+    EXPECT_NE(cast.find("[0.016666, \"o\", \"" + std::string(64, 'a') + "\"]\n"), std::string::npos);
+  }
 }
 
 // A recording goes through the screen unless asked not to: it is the

@@ -112,13 +112,13 @@ TEST(SauceRecord, OnlyTheTailOfALargeFileIsNeeded) {
 
 TEST(SauceListing, NameValueLinesWithGlyphsAndNoControls) {
   SauceFields f;
-  f.title = "Caf\x82 \x1b[2J";  // code page 437 e acute, and an escape sequence
-  f.flags = 0x0D;               // iCE colour, 9-pixel font, stretched pixels
+  f.title = "Caf\x82 \x1b[2J\x9B";  // code page 437 e acute and cent, and an escape sequence
+  f.flags = 0x0D;                   // iCE colour, 9-pixel font, stretched pixels
   f.comments = 1;
   std::optional<Sauce> s = find_in("ART\x1A" + comment_block({"\xDB\xDB gallery"}) + sauce_record(f));
   ASSERT_TRUE(s);
   EXPECT_EQ(sauce_listing(*s, true),
-            "title: Café ?[2J\n"
+            "title: Café ?[2J¢\n"
             "author: Dora\n"
             "group: Zandervin\n"
             "date: 19921024\n"
@@ -127,7 +127,8 @@ TEST(SauceListing, NameValueLinesWithGlyphsAndNoControls) {
             "flags: 0x0d (iCE colour, 9-pixel font, stretched pixels)\n"
             "comment: ██ gallery\n");
   std::string raw = sauce_listing(*s, false);
-  EXPECT_NE(raw.find("title: Caf\x82 ?[2J\n"), std::string::npos) << raw;
+  // As bytes, 0x82 and 0x9B are C1 controls (0x9B is CSI).
+  EXPECT_NE(raw.find("title: Caf\\x82 ?[2J\\x9B\n"), std::string::npos) << raw;
 
   f.flags = 0;
   f.comments = 0;

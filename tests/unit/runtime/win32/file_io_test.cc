@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "runtime/win32/atomic_file.h"
 #include "runtime/win32/file_io.h"
 #include "support/memory_input.h"
 #include "unit/runtime/win32/temp_folder.h"
@@ -83,6 +84,36 @@ TEST_F(Win32FileIo, AnOutputIsCreatedOrEmptied) {
     EXPECT_EQ(out.stream->write("new"), 0);
   }
   EXPECT_EQ(read_file("out.cast"), "new");
+}
+
+// A recording's file: the old one stays until the new one is whole, and a
+// recording that is never committed leaves nothing; NUL is written in place.
+TEST_F(Win32FileIo, AnAtomicOutputReplacesTheFileOnlyAtItsCommit) {
+  const auto files = [this] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+  write_file("out.cast", "old");
+  {
+    rt::Opened<rt::AtomicOutput> out = rt::create_atomic_output(name("out.cast"));
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(out.stream->write("new"), 0);
+    EXPECT_EQ(read_file("out.cast"), "old");
+    EXPECT_EQ(out.stream->commit(), 0);
+  }
+  EXPECT_EQ(read_file("out.cast"), "new");
+  EXPECT_EQ(files(), 1);
+  for (const std::string other : {"out.cast", "new.cast"}) {
+    rt::Opened<rt::AtomicOutput> out = rt::create_atomic_output(name(other));
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(out.stream->write("part of it"), 0);
+  }
+  EXPECT_EQ(read_file("out.cast"), "new");
+  EXPECT_EQ(files(), 1);
+  rt::Opened<rt::AtomicOutput> null = rt::create_atomic_output("NUL");
+  ASSERT_EQ(null.error, 0);
+  EXPECT_EQ(null.stream->write("nothing"), 0);
+  EXPECT_EQ(null.stream->commit(), 0);
+  fs::create_directory(path("sub"));
+  EXPECT_EQ(rt::create_atomic_output(name("sub")).error, EISDIR);
+  EXPECT_EQ(rt::create_atomic_output(name("nodir\\out.cast")).error, ENOENT);
 }
 
 TEST_F(Win32FileIo, SameFileHoweverItIsNamed) {
