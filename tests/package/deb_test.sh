@@ -108,9 +108,11 @@ done
 # a backslash goes on in the next one. An example that plays at a line's
 # pace is stopped after a few seconds, and no key ends one (script reads
 # from a pipe that stays open): it ends with 0, or with timeout's 124.
+# The pictures' examples (--png, --gif) wait for the options to be built.
 readme_examples() {
   awk '/^## marquil$/ { on = 1 } /^## Windows$/ { on = 0 } on' "$doc/README.md" |
-    grep -E '^    (marquil|marqplay|MARQUIL_BAUD=)' | grep -vE 'INFILE|\[OPTION\]'
+    grep -E '^    (marquil|marqplay|MARQUIL_BAUD=)' | grep -vE 'INFILE|\[OPTION\]' |
+    grep -vE -- '--(png|gif)='
 }
 man_examples() {
   LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/marqplay.1.gz" 2>/dev/null |
