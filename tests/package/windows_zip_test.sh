@@ -58,7 +58,9 @@ readme=$stage/README.txt
 expect_eq "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" efbbbf "README.txt's first bytes, the byte order mark"
 quick_start=$(wc -c <"$source_dir/packaging/windows-readme.txt")
 quick_start_lines=$(wc -l <"$source_dir/packaging/windows-readme.txt")
-tail -c +4 "$readme" | head -n "$quick_start_lines" | tr -d '\r' | cmp -s - "$source_dir/packaging/windows-readme.txt" ||
+# sed reads to the end: head would stop early, and tail, cut off by
+# SIGPIPE, would fail the pipeline once README.txt outgrows a pipe's buffer.
+tail -c +4 "$readme" | sed -n "1,${quick_start_lines}p" | tr -d '\r' | cmp -s - "$source_dir/packaging/windows-readme.txt" ||
   fail "README.txt does not begin with packaging/windows-readme.txt's $quick_start bytes"
 tail -c +4 "$readme" | sed -n "$((quick_start_lines + 1))p" | grep -q '^MARQUIL(1) ' || fail "marquil(1) does not follow the quick start"
 grep -q 'play a text file as an ANSI marquee' "$readme" || fail "README.txt holds no marquil(1)"
