@@ -24,16 +24,32 @@
 # The fourth plays 32 MiB into a file unpaced (-b 0) through the PC's
 # screen (--screen=pc) and as it is (--screen=raw): MARQUIL's recordings in
 # its three modes (plain, fancy, drop) and real art (the ansilove
-# package's examples end to end, each without its SAUCE record). The fifth draws the same inputs through
-# the PC's screen into one view alone (bench/screen-views.cc): the
-# terminal's bytes, and the grid's cells.
+# package's examples end to end, each without its SAUCE record). The
+# fifth draws the same inputs through the PC's screen into one view alone
+# (bench/screen-views.cc): the terminal's bytes, and the grid's cells.
+# The sixth draws pictures: --png of each of ansilove's examples against
+# ansilove's own PNG of it, in time and in bytes; --gif of the sample's
+# fancy recording against the same GIF made smaller by `gifsicle -O3`; and
+# the peak RSS of --png and --gif for that recording once and four times
+# over, which must not grow with it.
+# The seventh writes web pages (--html): one of an empty file, which is
+# the page's fixed part; one of each of ansilove's examples, against the
+# fixed part and 1.4 times the art's bytes; one of the 32 MiB recording
+# against --screen=pc's unpaced playback of it into a file, in time and in
+# peak RSS; and the peak RSS of a page of the sample's recording once and
+# four times over, which must not grow with it.
 # The exit status is 1 when a target is missed: marqplay taking more than
 # half of iconv's time, a recording more than one and a half times the
 # conversion's, a peak RSS that grows with the input or reaches 4 MiB,
 # paced playback waking more than 61 times a second (60 for the slices, and
 # one for the start and the end), the PC's screen taking more than its
-# target's times the stream as it is (see screen_targets), or the grid view
-# taking longer than the terminal view.
+# target's times the stream as it is (see screen_targets), the grid view
+# taking longer than the terminal view, a PNG slower or larger than
+# ansilove's, a GIF more than 1.10 times gifsicle's, a picture's peak
+# RSS growing by more than 256 KiB with its input, a page's fixed part
+# over 24 KiB, a page over that and 1.4 times its art, writing a page
+# taking more than 3 times --screen=pc or more than 2 MiB of RSS beyond
+# it, or a page's peak RSS growing by more than 256 KiB with its input.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_count 5 RUNS "$@"
@@ -148,6 +164,10 @@ screen_row() { printf '| %-38s | %-6s | %8s | %8s | %5s | %6s |\n' "$@"; }
 # case, input, the seconds of the terminal view, of the grid view, the
 # ratio and its target
 views_row() { printf '| %-38s | %-6s | %10s | %6s | %5s | %6s |\n' "$@"; }
+# case, marqplay's seconds and bytes, the other's, and the two ratios
+picture_row() { printf '| %-30s | %10s | %10s | %10s | %10s | %6s | %6s |\n' "$@"; }
+# case, the art's bytes, the page's, the target, the seconds and the ratio
+page_row() { printf '| %-38s | %10s | %10s | %10s | %6s | %6s |\n' "$@"; }
 
 missed=()
 rows=()
@@ -155,6 +175,8 @@ cast_rows=()
 screen_rows=()
 views_rows=()
 paced_rows=()
+picture_rows=()
+page_rows=()
 rss=()
 
 # case name, input, then the command that converts it, without the input
@@ -254,6 +276,106 @@ paced_case() {
   paced_rows+=("$(paced_row "$baud" "$m_ms / $m_wakes" "$p_ms / $p_wakes" 61)")
 }
 
+# --png of an input against ansilove's PNG of it, both 8 pixels a cell: no
+# slower, no larger.
+png_case() {
+  local name=$1 input=$2
+  echo "bench: $name, --png" >&2
+  local msecs mbytes asecs abytes tratio bratio
+  read -r msecs _ <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --letter-spacing=8 --png=out.png "$input")"
+  mbytes=$(stat -c %s out.png)
+  read -r asecs _ <<<"$(timed /dev/null "" -- ansilove -q -o out.png "$input")"
+  abytes=$(stat -c %s out.png)
+  rm -f out.png
+  tratio=$(hundredths "$msecs" "$asecs")
+  bratio=$(hundredths "$mbytes" "$abytes")
+  at_most "$msecs" "$asecs" || missed+=("$name, --png: $msecs s, ansilove $asecs s")
+  ((mbytes <= abytes)) || missed+=("$name, --png: $mbytes bytes, ansilove $abytes")
+  picture_rows+=("$(picture_row "$name" "$msecs" "$mbytes" "$asecs" "$abytes" "$tratio" "$bratio")")
+}
+
+# --gif of an input against gifsicle -O3 of that GIF: at most 1.10 times
+# its size (the time is gifsicle's alone, for the record).
+gif_case() {
+  local name=$1 input=$2
+  echo "bench: $name, --gif" >&2
+  local msecs mbytes gsecs gbytes bratio
+  read -r msecs _ <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --gif=out.gif "$input")"
+  mbytes=$(stat -c %s out.gif)
+  read -r gsecs _ <<<"$(timed /dev/null "" -- gifsicle -O3 out.gif -o small.gif)"
+  gbytes=$(stat -c %s small.gif)
+  rm -f out.gif small.gif
+  bratio=$(hundredths "$mbytes" "$gbytes")
+  at_most "$bratio" 1.10 || missed+=("$name, --gif: $bratio times gifsicle -O3's size, target 1.10")
+  picture_rows+=("$(picture_row "$name" "$msecs" "$mbytes" "$gsecs" "$gbytes" - "$bratio")")
+}
+
+# The peak RSS of a picture of an input and of four of it: flat.
+picture_rss_case() {
+  local option=$1
+  echo "bench: $option, peak RSS" >&2
+  local one four
+  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" one-recording.ans)"
+  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 "$option=out.pic" four-recordings.ans)"
+  rm -f out.pic
+  ((four - one <= 256)) || missed+=("$option: peak RSS $four KiB for four recordings, $one KiB for one")
+  picture_rows+=("$(picture_row "$option, peak RSS KiB: 1 and 4" "$one" - "$four" - - -)")
+}
+
+# The page of an empty file: what every page carries.
+page_fixed_case() {
+  echo "bench: --html, the fixed part" >&2
+  : >empty.ans
+  "$marqplay" --html=out.html empty.ans
+  page_fixed=$(stat -c %s out.html)
+  rm -f out.html empty.ans
+  ((page_fixed <= 24 * 1024)) || missed+=("--html: the fixed part is $page_fixed bytes, target 24 KiB")
+  page_rows+=("$(page_row "the fixed part (an empty file)" 0 "$page_fixed" "$((24 * 1024))" - -)")
+}
+
+# A page of a piece of art: at most the fixed part and 1.4 times the art.
+page_size_case() {
+  local name=$1 input=$2
+  echo "bench: $name, --html" >&2
+  "$marqplay" --html=out.html "$input"
+  local bytes art target
+  bytes=$(stat -c %s out.html)
+  art=$(stat -c %s "$input")
+  rm -f out.html
+  target=$((24 * 1024 + art * 14 / 10))
+  ((bytes <= target)) || missed+=("$name, --html: $bytes bytes, target $target")
+  page_rows+=("$(page_row "$name" "$art" "$bytes" "$target" - -)")
+}
+
+# A page of the 32 MiB recording against --screen=pc's playback of it into
+# a file: the time and the peak RSS.
+page_time_case() {
+  echo "bench: --html of the recording" >&2
+  local hsecs hkib psecs pkib ratio
+  read -r hsecs hkib <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html recording.ans)"
+  local bytes
+  bytes=$(stat -c %s out.html)
+  rm -f out.html
+  read -r psecs pkib <<<"$(timed /dev/null "" --stdout out.txt -- "$marqplay" -e cp437 --baud 0 --screen=pc recording.ans)"
+  rm -f out.txt
+  ratio=$(hundredths "$hsecs" "$psecs")
+  at_most "$ratio" 3 || missed+=("--html: $ratio times --screen=pc's time, target 3")
+  ((hkib - pkib <= 2048)) || missed+=("--html: peak RSS $hkib KiB, --screen=pc $pkib KiB")
+  page_rows+=("$(page_row "32 MiB recording: s, x --screen=pc" "$(stat -c %s recording.ans)" "$bytes" - "$hsecs" "$ratio")")
+  page_rows+=("$(page_row "32 MiB recording: peak RSS KiB" - "$hkib" "$((pkib + 2048))" - -)")
+}
+
+# The peak RSS of a page of a recording and of four of it: flat.
+page_rss_case() {
+  echo "bench: --html, peak RSS" >&2
+  local one four
+  read -r _ one <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html one-recording.ans)"
+  read -r _ four <<<"$(timed /dev/null "" -- "$marqplay" -e cp437 --html=out.html four-recordings.ans)"
+  rm -f out.html
+  ((four - one <= 256)) || missed+=("--html: peak RSS $four KiB for four recordings, $one KiB for one")
+  page_rows+=("$(page_row "peak RSS KiB: 1 and 4 recordings" - "$one" "$four" - -)")
+}
+
 rss_case() {
   local name=$1 in=$2 feed=$3
   shift 3
@@ -287,6 +409,20 @@ views_case "MARQUIL recording, drop" drop.ans
 views_case "real art" art.ans
 paced_case 2400
 paced_case 38400
+
+for art in /usr/share/doc/ansilove/examples/*/*.ans; do
+  png_case "$(basename "$art")" "$art"
+done
+gif_case "MARQUIL recording" one-recording.ans
+cat one-recording.ans one-recording.ans one-recording.ans one-recording.ans >four-recordings.ans
+picture_rss_case --png
+picture_rss_case --gif
+page_fixed_case
+for art in /usr/share/doc/ansilove/examples/*/*.ans; do
+  page_size_case "$(basename "$art")" "$art"
+done
+page_time_case
+page_rss_case
 
 for r in "${rss[@]}"; do
   ((r < 4096)) || missed+=("peak RSS $r KiB is not under 4 MiB")
@@ -323,4 +459,16 @@ echo
 paced_row baud marqplay "pv -q -L" target
 paced_row ------ --------------- --------------- ------
 printf '%s\n' "${paced_rows[@]}"
+echo
+echo "Pictures: --png against ansilove, --gif against gifsicle -O3 of the same GIF"
+echo
+picture_row case "marqplay s" bytes "other s" bytes "x time" "x size"
+picture_row "$(printf -- '-%.0s' {1..30})" ---------- ---------- ---------- ---------- ------ ------
+printf '%s\n' "${picture_rows[@]}"
+echo
+echo "Web pages (--html): bytes against their targets; the time of the recording's page"
+echo
+page_row case "art bytes" "page bytes" target "page s" "x pc"
+page_row "$(printf -- '-%.0s' {1..38})" ---------- ---------- ---------- ------ ------
+printf '%s\n' "${page_rows[@]}"
 bench_end

@@ -7,12 +7,16 @@
 # EMBED_NAMESPACE, and EMBED_NAMES and EMBED_FILES (paths from SOURCE_DIR),
 # one name for each file.
 #
-# Two changes are made on the way, for scripts that go inside a page:
-#  - A closing "//# sourceMappingURL=" line goes: no map comes with them.
-#  - An ES module (.mjs) ends with "export{NAME as EXPORTED};", which
-#    becomes "globalThis.EXPORTED=NAME;": the page runs it as an inline
-#    module script, which nothing can import from, and takes EXPORTED from
-#    there. A module that does not end so stops the build.
+# The page's own script and style sheet lose their comments and their
+# indentation on the way, as every page carries them: in a script, the
+# lines that are a "//" comment, a comment after code that starts with two
+# spaces, "// " (no string of the page's holds that), blank lines, and the
+# spaces around an operator (" = ", " && "), after a comma, a semicolon, a
+# colon, "if" and ")", and before "{" (no string of the page's holds any of
+# them but " / ", which stays), and the line ends after ";", "{" and ","
+# (the others stay, so that no statement runs into the next); in a style
+# sheet, its "/* */" comments, its line ends and the spaces around its
+# punctuation.
 include(${LIST})
 list(LENGTH EMBED_NAMES count)
 math(EXPR last "${count} - 1")
@@ -26,13 +30,42 @@ foreach(i RANGE ${last})
   list(GET EMBED_NAMES ${i} name)
   list(GET EMBED_FILES ${i} file)
   file(READ "${SOURCE_DIR}/${file}" content)
-  string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" content "${content}")
-  if(file MATCHES "\\.mjs$")
-    set(export "export{([A-Za-z0-9_$]+) as ([A-Za-z0-9_$]+)};")
-    if(NOT content MATCHES "${export}\n$")
-      message(FATAL_ERROR "${file} does not end with export{NAME as EXPORTED};")
-    endif()
-    string(REGEX REPLACE "${export}\n$" "globalThis.\\2=\\1;\n" content "${content}")
+  if(file MATCHES "\\.js$")
+    string(PREPEND content "\n")
+    string(REGEX REPLACE "\n[ ]*//[^\n]*" "" content "${content}")
+    string(REGEX REPLACE "  +// [^\n]*" "" content "${content}")
+    string(REGEX REPLACE "\n[ ]+" "\n" content "${content}")
+    string(REGEX REPLACE "\n\n+" "\n" content "${content}")
+    string(REGEX REPLACE "^\n" "" content "${content}")
+    string(REGEX REPLACE " (===|!==|==|\\+=|-=|\\*=|\\|=|&=|=>|&&|\\|\\||>>>|>>|<<|<=|>=|[=?:+*<>|&%-]) " "\\1"
+                         content "${content}")
+    string(REGEX REPLACE "(if|for|while|switch) \\(" "\\1(" content "${content}")
+    string(REGEX REPLACE "([,;:]) " "\\1" content "${content}")
+    string(REGEX REPLACE "(\\)|else|try) {" "\\1{" content "${content}")
+    string(REGEX REPLACE "} (else|catch)" "}\\1" content "${content}")
+    string(REGEX REPLACE "\\) ([A-Za-z_$])" ")\\1" content "${content}")
+    string(REGEX REPLACE "([;{,])\n" "\\1" content "${content}")
+  elseif(file MATCHES "\\.css$")
+    set(shrunk "")
+    string(FIND "${content}" "/*" open)
+    while(NOT open EQUAL -1)
+      string(SUBSTRING "${content}" 0 ${open} before)
+      string(APPEND shrunk "${before}")
+      string(SUBSTRING "${content}" ${open} -1 content)
+      string(FIND "${content}" "*/" close)
+      if(close EQUAL -1)
+        message(FATAL_ERROR "${file}: a comment that does not end")
+      endif()
+      math(EXPR close "${close} + 2")
+      string(SUBSTRING "${content}" ${close} -1 content)
+      string(FIND "${content}" "/*" open)
+    endwhile()
+    string(APPEND shrunk "${content}")
+    string(REGEX REPLACE "\n[ ]+" "\n" content "${shrunk}")
+    string(REGEX REPLACE "\n\n+" "\n" content "${content}")
+    string(REGEX REPLACE " *([{}:;,]) *" "\\1" content "${content}")
+    string(REGEX REPLACE "\n" "" content "${content}")
+    string(REGEX REPLACE "^\n+" "" content "${content}")
   endif()
   file(WRITE "${OUTPUT}.part" "${content}")
   file(READ "${OUTPUT}.part" hex HEX)

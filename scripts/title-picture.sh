@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Makes the README's pictures from MARQUIL's own output, rendered by ansilove
-# at 80 columns by 25 rows of the PC's 9-dot font:
+# Makes the README's pictures from MARQUIL's own output, drawn by marqplay in
+# the PC's 9-pixel VGA font:
 # - doc/title.gif: the title being drawn and the bar scrolling, as a
-#   4800-baud line plays the stream of the bundled sample's first lines;
+#   4800-baud line plays the recording of the bundled sample's first lines
+#   (marqplay --gif);
 # - doc/title.png: the finished title screen, with one line of text in the
-#   bar;
-# - doc/pc-screen-raw.png and doc/pc-screen-pc.png: a piece of PC art as a
-#   terminal of 100 columns (tmux) shows it when marqplay plays it as it is,
-#   and through the PC's screen.
+#   bar (marqplay --png);
+# - doc/pc-screen-pc.png: a piece of PC art through the PC's screen
+#   (marqplay --png), and doc/pc-screen-raw.png: the same art as a terminal
+#   of 100 columns (tmux) shows it when marqplay plays it as it is, drawn
+#   by ansilove from tmux's picture of the pane.
 # The signature's colours are drawn anew on every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,73 +19,27 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)" >/dev/null
 
 source scripts/option-free.sh
-export LC_ALL=C  # grep counts bytes
 
-# A copy free of the option letters, given relative names, keeps the runs in
-# plain mode, whose stream ansilove draws right (it knows no insert-line or
-# delete-character sequence).
+# A copy free of the option letters, given relative names.
 work=$(option_free_copy marquil-title build/release/marquil)
 trap 'rm -rf "$work"' EXIT
 cp sample/marquil.txt "$work/sample.txt"
+cp build/release/marqplay "$work/marqplay"
 cd "$work"
 
 # Plays a text into an .ANS file. No controlling terminal: the run neither
 # clears this screen nor waits for a key.
 play() { setsid -w ./marquil "$1" "$2" </dev/null >/dev/null; }
 
-# Renders the first BYTES bytes of a stream as a PNG of the whole screen.
-# ansilove draws only the rows that hold a character; a blank on row 25
-# gives every picture the screen's full height.
-render() {
-  local stream=$1 bytes=$2 png=$3
-  { head -c "$bytes" "$stream"; printf '\033[0m\033[25;1H '; } >screen.ans
-  ansilove -q -b 9 -o "$png" screen.ans >/dev/null
-}
-
-# The animation. A frame every 1/20 s shows what the line has carried by
-# then, cut back to the start of the last escape sequence it has begun, so
-# that no sequence is drawn half-read. A frame that shows what the one
-# before it shows only makes that one last longer. The last frame stays
-# for three seconds before the loop starts again.
-baud=4800
-frames_a_second=20
 head -6 sample.txt >first-lines.txt
 play first-lines.txt anim.ans
-grep -aob $'\033' anim.ans | cut -d: -f1 |
-  awk -v size="$(stat -c %s anim.ans)" -v step=$((baud / 10 / frames_a_second)) \
-    -v cs=$((100 / frames_a_second)) -v end=300 '
-    { esc[n++] = $1 }
-    END {
-      i = 0
-      last = -1
-      for (t = 0; ; t += step) {
-        while (i < n && esc[i] <= t) i++
-        cut = t >= size ? size : (i ? esc[i - 1] : 0)
-        if (cut != last) {
-          if (last >= 0) print last, hold
-          last = cut
-          hold = 0
-        }
-        hold += cs
-        if (t >= size) break
-      }
-      print last, hold + end
-    }' >frames.txt
-frames=()
-k=0
-while read -r bytes cs; do
-  k=$((k + 1))
-  render anim.ans "$bytes" frame.png
-  pngtopam frame.png | pamtogif -quiet >"frame$k.gif"
-  frames+=(-d"$cs" "frame$k.gif")
-done <frames.txt
-gifsicle --loopcount=forever -O3 "${frames[@]}" -o "$root/doc/title.gif"
-echo "wrote doc/title.gif: $k frames, $(stat -c %s "$root/doc/title.gif") bytes"
+./marqplay -e cp437 -b 4800 --loop --letter-spacing=9 --gif="$root/doc/title.gif" anim.ans
+echo "wrote doc/title.gif: $(stat -c %s "$root/doc/title.gif") bytes"
 
 # The still. Forty bytes fill the bar exactly.
 printf 'Welcome to MARQUIL, a marquee for text. ' >in.txt
 play in.txt title.ans
-render title.ans "$(stat -c %s title.ans)" "$root/doc/title.png"
+./marqplay -e cp437 --letter-spacing=9 --png="$root/doc/title.png" title.ans
 echo "wrote doc/title.png"
 
 # The PC's screen. Art made for the PC: lines of exactly 80 characters with
@@ -99,11 +55,11 @@ echo "wrote doc/title.png"
   printf '\033[0mLow bytes: \001\002\003\004\005\006 \016\017\020\021\022\023 \024\025\026\027\030\031'
   printf ' \034\035\036\037\177\r\n'
 } >screen.ans
-# tmux's picture of a pane of 100 columns after a playback, as an ANSI file
-# for ansilove: each row put in place, the bright colours (90 to 107) as
-# the PC writes them (bold, and blinking with iCE colour), blinking left out
-# of the stream as it is (a terminal shows it between blinks as it is), the
-# terminal's default colours as the PC's, and the glyphs in code page 437.
+# tmux's picture of a pane of 100 columns after a playback as it is, as an
+# ANSI file for ansilove: each row put in place, the bright colours (90 to
+# 107) as the PC writes them (bold, and blinking with iCE colour), blinking
+# left out (a terminal shows it between blinks as it is), the terminal's
+# default colours as the PC's, and the glyphs in code page 437.
 shot() {
   local mode=$1 png=$2
   LC_ALL=C.UTF-8 tmux -u -L marquil-picture -f /dev/null new-session -d -x 100 -y 25 \
@@ -112,7 +68,7 @@ shot() {
   tmux -L marquil-picture capture-pane -e -p -t 0 >shot.txt
   tmux -L marquil-picture kill-server
   rm shot.done
-  awk -v blink="$([ "$mode" = pc ] && echo 1 || echo 0)" '
+  awk -v blink=0 '
     function sgr(params, n, i, p, out) {
       n = split(params, a, ";")
       out = ""
@@ -142,7 +98,6 @@ shot() {
     iconv -f UTF-8 -t CP437 >shot.ans
   ansilove -q -b 9 -c 100 -i -o "$png" shot.ans >/dev/null
 }
-cp "$root/build/release/marqplay" .
 shot raw "$root/doc/pc-screen-raw.png"
-shot pc "$root/doc/pc-screen-pc.png"
+./marqplay -e cp437 --ice --letter-spacing=9 --png="$root/doc/pc-screen-pc.png" screen.ans
 echo "wrote doc/pc-screen-raw.png and doc/pc-screen-pc.png"

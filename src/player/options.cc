@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <utility>
 
 namespace marquil::player {
 
@@ -22,6 +23,19 @@ const char usage_text[] =
     "  -c, --cast=FILE        write an asciicast v2 recording instead of playing\n"
     "      --html=FILE        write a web page that plays the files instead of\n"
     "                           playing (with --loop, the page loops)\n"
+    "      --png=FILE         write a PNG picture of the art instead of playing\n"
+    "      --gif=FILE         write an animated GIF of the art being drawn at the\n"
+    "                           line's speed instead of playing (with --loop, it\n"
+    "                           loops)\n"
+    "      --font=NAME        the font of a picture or a page: IBM VGA, IBM VGA50,\n"
+    "                           IBM EGA or IBM EGA43 (default: as the SAUCE\n"
+    "                           record says, else as the screen's rows choose)\n"
+    "      --letter-spacing=N 8 or 9 pixels a cell in a picture or a page\n"
+    "                           (default: as the SAUCE record says, else 8)\n"
+    "      --aspect=ASPECT    square or dos pixels, 1.35 times as tall, in a\n"
+    "                           picture or a page (default: as the SAUCE record\n"
+    "                           says, else square)\n"
+    "      --scale=N          each pixel of a picture drawn N by N, 1 to 8\n"
     "  -s, --size=COLSxROWS   the screen's size, and the recording's (default: the\n"
     "                           SAUCE record's width, else 80, by 25 rows)\n"
     "      --view=VIEW        screen: the PC's screen, which scrolls; canvas: the\n"
@@ -43,7 +57,20 @@ const char usage_text[] =
 
 namespace {
 
-enum LongOnly { sauce_option = 256, screen_option, ice_option, colors_option, html_option, view_option };
+enum LongOnly {
+  sauce_option = 256,
+  screen_option,
+  ice_option,
+  colors_option,
+  html_option,
+  png_option,
+  gif_option,
+  font_option,
+  letter_spacing_option,
+  aspect_option,
+  scale_option,
+  view_option,
+};
 
 constexpr option long_options[] = {
     {"baud", required_argument, nullptr, 'b'},
@@ -52,6 +79,12 @@ constexpr option long_options[] = {
     {"sauce", required_argument, nullptr, sauce_option},
     {"cast", required_argument, nullptr, 'c'},
     {"html", required_argument, nullptr, html_option},
+    {"png", required_argument, nullptr, png_option},
+    {"gif", required_argument, nullptr, gif_option},
+    {"font", required_argument, nullptr, font_option},
+    {"letter-spacing", required_argument, nullptr, letter_spacing_option},
+    {"aspect", required_argument, nullptr, aspect_option},
+    {"scale", required_argument, nullptr, scale_option},
     {"size", required_argument, nullptr, 's'},
     {"screen", required_argument, nullptr, screen_option},
     {"view", required_argument, nullptr, view_option},
@@ -138,6 +171,13 @@ std::optional<Size> parse_size(std::string_view word) {
   return Size{columns, rows};
 }
 
+std::optional<FontId> parse_font(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return font_named(upper);
+}
+
 Palette colors_for(const char* colorterm) {
   const std::string_view value = colorterm != nullptr ? colorterm : "";
   return value == "truecolor" || value == "24bit" ? Palette::vga : Palette::terminal;
@@ -150,8 +190,10 @@ ParsedOptions parse_options(int argc, char** argv) {
     parsed.error = std::move(message) + " (try 'marqplay --help')";
     return parsed;
   };
-  optind = 0;  // a fresh scan, also when called again
-  opterr = 0;  // the messages are ours, on one line
+  optind = 0;                            // a fresh scan, also when called again
+  opterr = 0;                            // the messages are ours, on one line
+  const char* picture_option = nullptr;  // the last option that only a picture or a page takes
+  bool scale_given = false;
   int code;
   while ((code = getopt_long(argc, argv, ":b:e:lc:s:hV", long_options, nullptr)) != -1) {
     std::string_view arg = optarg != nullptr ? optarg : "";
@@ -177,6 +219,35 @@ ParsedOptions parse_options(int argc, char** argv) {
         if (arg.empty()) return fail("empty file name for --html");
         o.html = std::string(arg);
         break;
+      case png_option:
+        if (arg.empty()) return fail("empty file name for --png");
+        o.png = std::string(arg);
+        break;
+      case gif_option:
+        if (arg.empty()) return fail("empty file name for --gif");
+        o.gif = std::string(arg);
+        break;
+      case font_option:
+        if (!(o.picture.font = parse_font(arg)))
+          return fail("invalid font " + quoted(arg) + ": IBM VGA, IBM VGA50, IBM EGA or IBM EGA43");
+        picture_option = "--font";
+        break;
+      case letter_spacing_option:
+        if (!(o.picture.letter_spacing = parse_letter_spacing(arg)))
+          return fail("invalid letter spacing " + quoted(arg) + ": 8 or 9");
+        picture_option = "--letter-spacing";
+        break;
+      case aspect_option:
+        if (!(o.picture.aspect = parse_aspect(arg))) return fail("invalid aspect " + quoted(arg) + ": square or dos");
+        picture_option = "--aspect";
+        break;
+      case scale_option: {
+        std::optional<unsigned> scale = parse_scale(arg);
+        if (!scale) return fail("invalid scale " + quoted(arg) + ": 1 to 8");
+        o.picture.scale = *scale;
+        scale_given = true;
+        break;
+      }
       case 's':
         if (!(o.size = parse_size(arg))) return fail("invalid size " + quoted(arg) + ": COLSxROWS, 1 to 65535 each");
         break;
@@ -213,8 +284,26 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   if (o.cast && o.sauce == SauceMode::show) return fail("--cast and --sauce=show do not go together");
   if (o.cast && o.loop) return fail("--cast and --loop do not go together");
-  if (o.cast && o.html) return fail("--cast and --html do not go together");
   if (o.html && o.sauce == SauceMode::show) return fail("--html and --sauce=show do not go together");
+  // The modes that write a file instead of playing, one at a time.
+  const std::pair<const char*, bool> writers[] = {{"--cast", o.cast.has_value()},
+                                                  {"--html", o.html.has_value()},
+                                                  {"--png", o.png.has_value()},
+                                                  {"--gif", o.gif.has_value()}};
+  const char* writer = nullptr;
+  for (const auto& [name, given] : writers) {
+    if (!given) continue;
+    if (writer != nullptr) return fail(std::string(writer) + " and " + name + " do not go together");
+    writer = name;
+  }
+  if ((o.png || o.gif) && o.sauce == SauceMode::show)
+    return fail(std::string(writer) + " and --sauce=show do not go together");
+  if (o.png && o.loop) return fail("--png and --loop do not go together");
+  // A page scales itself to its window; the font and its cells are the
+  // picture's.
+  if (scale_given && !o.png && !o.gif) return fail("--scale is for --png and --gif");
+  if (picture_option != nullptr && !o.png && !o.gif && !o.html)
+    return fail(std::string(picture_option) + " is for --png, --gif and --html");
   for (int i = optind; i < argc; ++i) o.files.emplace_back(argv[i]);
   if (o.files.empty()) o.files.emplace_back("-");
   return parsed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/record/cast.h"
+#include "player/record/picture_settings.h"
 #include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/source/art_source.h"
@@ -27,6 +28,9 @@ struct Options {
   SauceMode sauce = SauceMode::strip;
   std::optional<std::string> cast;
   std::optional<std::string> html;
+  std::optional<std::string> png;
+  std::optional<std::string> gif;
+  PictureOptions picture;  // how --png and --gif draw
   std::optional<Size> size;
   std::optional<ScreenMode> screen;  // none: pc to a terminal and in a recording, else raw
   std::optional<ArtView> view;       // none: as the file's SAUCE record has it (layout.h)
@@ -47,6 +51,9 @@ ParsedOptions parse_options(int argc, char** argv);
 // The words of the options' arguments.
 std::optional<std::uint32_t> parse_baud(std::string_view word);
 std::optional<Size> parse_size(std::string_view word);
+// A font's name as --font takes it: as a SAUCE record names it, in any
+// case ("ibm vga50").
+std::optional<FontId> parse_font(std::string_view word);
 // The palette for a value of COLORTERM (null when it is not set): vga where
 // the terminal says it takes 24-bit colour ("truecolor", "24bit").
 Palette colors_for(const char* colorterm);

@@ -13,6 +13,8 @@
 #include "player/playback.h"
 #include "player/raw_farewell.h"
 #include "player/record/cast.h"
+#include "player/record/pc_cells.h"
+#include "player/record/picture_recording.h"
 #include "player/record/recording.h"
 #include "player/record/web_page.h"
 #include "player/screen/pc_screen.h"
@@ -21,6 +23,7 @@
 #include "player/source/convert.h"
 #include "player/source/encoding.h"
 #include "player/source/sauce_listing.h"
+#include "runtime/gif_writer.h"
 #include "runtime/safe_text.h"
 
 namespace marquil::player {
@@ -339,6 +342,36 @@ int Run::play() {
   return status_;
 }
 
+// A PNG shows the whole art: the canvas, as wide as the screen, which
+// starts with one row and takes in every row the art writes or erases in.
+// A GIF keeps one size from its first frame, as a cast does: the screen, or
+// in the canvas view the rows the SAUCE record gives the art.
+Layout picture_layout(const Options& options, const std::optional<Sauce>& sauce) {
+  if (options.png) return screen_layout(sauce, options.size, ArtView::canvas, Medium::picture);
+  return screen_layout(sauce, options.size, options.view, Medium::cast);
+}
+
+int write_picture(const Options& options, rt::Host& host, Run& run) {
+  const std::string& output = options.png ? *options.png : *options.gif;
+  Messages messages(host.standard_error());
+  if (options.gif && !rt::gif_writer_available()) {
+    messages.say("--gif is not available here: this system's image encoder cannot time or loop a GIF's frames");
+    return 1;
+  }
+  PictureJob job;
+  job.kind = options.png ? PictureKind::png : PictureKind::gif;
+  // Timed as a recording is.
+  job.baud = *LineSpeed(LineMode::picture, options.baud, options.baud_setting).own();
+  job.loop = options.loop;
+  job.ice = options.ice;
+  job.options = options.picture;
+  LateOutput file(host, output);
+  PictureRecording picture(
+      file, job, [&options](const std::optional<Sauce>& sauce) { return picture_layout(options, sauce); }, pc_cells,
+      [&messages](const std::string& name, const std::string& text) { messages.about(name, text); });
+  return run.record(picture, output, file);
+}
+
 }  // namespace
 
 int run_player(const Options& options, rt::Host& host) {
@@ -357,11 +390,13 @@ int run_player(const Options& options, rt::Host& host) {
     // The viewer can choose another speed in the page.
     const std::uint32_t baud = *LineSpeed(LineMode::page, options.baud, options.baud_setting).own();
     LateOutput file(host, *options.html);
-    // Always through the PC's screen: the page's terminal is of today.
-    PageRecording page(file, baud, options.loop, options.size, options.view,
-                       CastScreen{options.colors.value_or(Palette::terminal), options.ice});
+    // Always through the PC's screen, drawn in its pixels.
+    Messages messages(host.standard_error());
+    PageRecording page(file, baud, options.loop, options.size, options.view, options.picture, options.ice,
+                       [&messages](const std::string& name, const std::string& text) { messages.about(name, text); });
     return run.record(page, *options.html, file);
   }
+  if (options.png || options.gif) return write_picture(options, host, run);
   return run.play();
 }
 

@@ -94,7 +94,7 @@ expect 'marqplay -b 96' 9600
 expect_listed 'marqplay -b ' 0 300 1200 2400 4800 9600 14400 19200 38400 57600 115200
 expect_listed 'marqplay --baud=1' 1200 14400 19200 115200
 expect 'marqplay -s ' 80x25 80x50
-expect 'marqplay --l' --loop
+expect 'marqplay --l' --letter-spacing= --loop
 expect 'marqplay --he' --help
 expect 'marqplay --h' --help --html=
 expect 'marqplay -l d' demo.ans docs
@@ -108,7 +108,14 @@ expect 'marqplay --screen=' pc raw
 expect 'marqplay --view=' canvas screen
 expect 'marqplay --colors ' terminal vga
 expect 'marqplay --i' --ice
-expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
+expect 'marqplay --png=d' demo.ans docs
+expect 'marqplay --gif d' demo.ans docs
+expect 'marqplay --aspect=' dos square
+expect 'marqplay --letter-spacing ' 8 9
+expect 'marqplay --scale=' 1 2 3 4 5 6 7 8
+expect 'marqplay --font=' 'IBM\ VGA' 'IBM\ VGA50' 'IBM\ EGA' 'IBM\ EGA43'
+expect 'marqplay -' -b --baud= -e --encoding= -l --loop --sauce= -c --cast= --html= --png= --gif= --font= \
+  --letter-spacing= --aspect= --scale= -s --size= --view= --screen= --ice --colors= -h --help -V --version --
 
 # marquil and marq286: files, "-" and the device names, in any case, as
 # INFILE and OUTFILE; /F and /D after them; --help and --version alone.

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "player/screen/grid_view.h"
 #include "support/child.h"
 #include "support/device_nodes.h"
+#include "support/page_ops_replay.h"
 #include "support/page_parts.h"
 #include "support/pc_grid.h"
 #include "support/sauce_file.h"
@@ -399,12 +401,16 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   dir.write("big.ans", std::string(300'000, 'x'));
   dir.write("o.cast", "a good old recording");
   dir.write("o.html", "a good old page");
+  dir.write("o.png", "a good old picture");
+  dir.write("o.gif", "a good old animation");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
       {{"-c", "o.cast", "big.ans"}, "marqplay: o.cast: File too large\n"},
       {{"--html=o.html", "big.ans"}, "marqplay: o.html: File too large\n"},
+      {{"--png=o.png", "--scale=4", "big.ans"}, "marqplay: o.png: File too large\n"},
+      {{"--gif=o.gif", "big.ans"}, "marqplay: o.gif: File too large\n"},
       {{"big.ans"}, "marqplay: write error: File too large\n"},
   };
   for (const Case& c : cases) {
@@ -419,8 +425,10 @@ TEST_F(Marqplay, AFileSizeLimitFailsTheWriteWithAMessage) {
   }
   EXPECT_EQ(dir.read("o.cast"), "a good old recording");
   EXPECT_EQ(dir.read("o.html"), "a good old page");
-  EXPECT_EQ(files_under(dir.path()),
-            (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast", "o.html", "out.txt"}));
+  EXPECT_EQ(dir.read("o.png"), "a good old picture");
+  EXPECT_EQ(dir.read("o.gif"), "a good old animation");
+  EXPECT_EQ(files_under(dir.path()), (std::vector<std::string>{"big.ans", "bin/marqplay", "bin/marquil", "o.cast",
+                                                               "o.gif", "o.html", "o.png", "out.txt"}));
 }
 
 // A recording that a signal ends, part-way into its file (the second input
@@ -430,7 +438,11 @@ TEST_F(Marqplay, ARecordingEndedByASignalLeavesTheOldFile) {
   dir.write("art.ans", std::string(100'000, 'x'));
   ASSERT_EQ(::mkfifo(dir.file("never").c_str(), 0600), 0);
   const std::vector<std::string> files = files_under(dir.path());
-  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"}, {"--html=o", "HUP"}, {"--html=o", "KILL"}}) {
+  for (const auto& [mode, sig] : {std::pair{"--cast=o", "TERM"},
+                                  {"--html=o", "HUP"},
+                                  {"--html=o", "KILL"},
+                                  {"--gif=o", "TERM"},
+                                  {"--png=o", "KILL"}}) {
     SCOPED_TRACE(std::string(mode) + " " + sig);
     dir.write("o", "old");
     RunOptions o;
@@ -584,11 +596,89 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
   const std::string art = "keep me\r\n";
   dir.write("art.ans", art);
   fs::create_hard_link(dir.file("art.ans"), dir.file("link.ans"));
-  for (const std::string mode : {"--cast=link.ans", "--html=link.ans"}) {
+  for (const std::string mode : {"--cast=link.ans", "--html=link.ans", "--png=link.ans", "--gif=link.ans"}) {
     RunResult r = play({mode, "other.ans", "art.ans"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "marqplay: link.ans: input file is output file\n");
     EXPECT_EQ(dir.read("art.ans"), art);
+  }
+}
+
+// A picture is one file, made only when an input could be read; a font
+// that a SAUCE record names and that is not here is a note, and the
+// picture is drawn in the VGA's. So is a page's.
+TEST_F(Marqplay, PicturesAreMadeOfWhatCouldBeRead) {
+  SauceFields f;
+  f.font = "Amiga Topaz 1+";
+  dir.write("amiga.ans", "\x1b[1;32mHello\r\n\x1a" + sauce_record(f));
+  for (const std::string picture : {"png", "gif"}) {
+    SCOPED_TRACE(picture);
+    const std::string out = "out." + picture, option = "--" + picture + "=" + out;
+    RunResult r = play({option, "missing.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "marqplay: missing.ans: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(dir.file(out)));
+    r = play({option, "missing.ans", "amiga.ans"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "marqplay: missing.ans: No such file or directory\n"
+              "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
+    EXPECT_EQ(dir.read(out).substr(0, 4), picture == "png" ? "\x89PNG" : "GIF8");
+  }
+  RunResult r = play({"--html=out.html", "amiga.ans"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "marqplay: amiga.ans: no font \"Amiga Topaz 1+\", drawn in IBM VGA\n");
+  EXPECT_NE(dir.read("out.html").find("\"font\": \"ibmvga-8\""), std::string::npos);
+}
+
+// The size of a picture in cells, from its header: a PNG's IHDR, a GIF's
+// logical screen.
+struct Cells {
+  unsigned columns, rows;
+};
+Cells picture_cells(const std::string& file, unsigned cell_width, unsigned cell_height) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(file.at(i))); };
+  if (file.substr(0, 4) == "\x89PNG") {
+    auto big = [&](std::size_t i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+    return {big(16) / cell_width, big(20) / cell_height};
+  }
+  return {(byte(6) | byte(7) << 8) / cell_width, (byte(8) | byte(9) << 8) / cell_height};
+}
+
+// A PNG is the whole art, as tall as the rows it reaches; a GIF keeps the
+// screen's size, or in the canvas view (the default for an ANSi that its
+// record makes taller than the screen) the rows the record gives.
+TEST_F(Marqplay, APicturesSizeIsTheArtsOrTheScreens) {
+  std::string art;
+  for (int i = 1; i <= 40; ++i) art += "row " + std::to_string(i) + "\r\n";
+  SauceFields tall;
+  tall.height = 40;
+  tall.width = 60;
+  dir.write("plain.ans", art);
+  dir.write("tall.ans", art + "\x1a" + sauce_record(tall));
+  struct Case {
+    std::vector<std::string> args;
+    Cells cells;
+  };
+  const std::vector<Case> cases = {
+      {{"--png=out.png", "plain.ans"}, {80, 40}},
+      {{"--png=out.png", "--view=screen", "tall.ans"}, {60, 40}},
+      {{"--png=out.png", "--size=40x25", "plain.ans"}, {40, 40}},
+      {{"--gif=out.gif", "plain.ans"}, {80, 25}},
+      {{"--gif=out.gif", "--size=80x30", "plain.ans"}, {80, 30}},
+      {{"--gif=out.gif", "tall.ans"}, {60, 40}},
+      {{"--gif=out.gif", "--view=screen", "tall.ans"}, {60, 25}},
+      {{"--gif=out.gif", "--view=canvas", "plain.ans"}, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"-e", "cp437", "-b", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = play(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Cells got = picture_cells(dir.read(c.args[0].substr(2, 3) == "png" ? "out.png" : "out.gif"), 8, 16);
+    EXPECT_EQ(got.columns, c.cells.columns);
+    EXPECT_EQ(got.rows, c.cells.rows);
   }
 }
 
@@ -597,7 +687,10 @@ TEST_F(Marqplay, ARecordingNeverOverwritesItsInput) {
 // file under a megabyte that carries exactly the stream marqplay plays
 // through the PC's screen, up to the farewell, which a page has no use
 // for.
-TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
+// The page carries the art's drawing as about a byte a cell: MARQUIL's
+// recordings make pages of a few dozen kilobytes, whose operations make
+// the PC screen's cells.
+TEST_F(Marqplay, AWebPageOfTheSampleIsSmallAndDrawsItsScreen) {
   std::ifstream sample(MARQUIL_SOURCE_DIR "/sample/marquil.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(text.empty());
@@ -609,14 +702,23 @@ TEST_F(Marqplay, AWebPageOfTheSampleIsOneFileUnderAMegabyte) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const std::string page = dir.read("demo.html");
-    EXPECT_LT(page.size(), 1'000'000u);
+    const std::string page = dir.read("demo.html"), art = dir.read("demo.ans");
+    // The page's own 24 KiB, and the operations at most 1.4 bytes a byte.
+    EXPECT_LE(page.size(), 24 * 1024 + art.size() * 14 / 10);
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
-    RunResult played = play({"--screen=pc", "demo.ans"});
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const std::string stream = page_stream(page);
-    EXPECT_TRUE(played.out.starts_with(stream));
-    EXPECT_TRUE(played.out.substr(stream.size()).starts_with("\x1b[?7h")) << played.out.substr(stream.size());
+    const std::vector<test::PageFilePart> files = test::page_files(page);
+    ASSERT_EQ(files.size(), 1u);
+    const test::Replayed replayed = test::replay(files[0].ops, 80, 25);
+    EXPECT_EQ(replayed.length, art.size());
+    player::GridScreen screen(80, 25);
+    screen.feed(art);
+    screen.end_file();
+    for (unsigned y = 0; y < 25; ++y) {
+      for (unsigned x = 0; x < 80; ++x) {
+        ASSERT_EQ(replayed.grid.at(y, x).glyph, screen.grid().at(y, x).glyph) << y << ", " << x;
+        ASSERT_EQ(replayed.grid.at(y, x).rendition, screen.grid().at(y, x).rendition) << y << ", " << x;
+      }
+    }
     EXPECT_NE(page_data(page, "settings").find("\"baud\": 9600"), std::string::npos);
   }
 }

@@ -10,7 +10,8 @@
 #
 # TARGET is sauce_encoding (the default: tests/fuzz/sauce_encoding_fuzz.cc,
 # seeded from corpus/), pc_screen (pc_screen_fuzz.cc, from
-# corpus-pc-screen/) or web_page (web_page_fuzz.cc, from corpus-web-page/).
+# corpus-pc-screen/), web_page (web_page_fuzz.cc, from corpus-web-page/) or
+# pictures (pictures_fuzz.cc, from corpus-pictures/).
 set -euo pipefail
 src=$1
 seconds=${2:-30}
@@ -21,6 +22,7 @@ trap 'rm -rf "$work"' EXIT
 corpus=$src/tests/fuzz/corpus
 [ "$target" = pc_screen ] && corpus=$src/tests/fuzz/corpus-pc-screen
 [ "$target" = web_page ] && corpus=$src/tests/fuzz/corpus-web-page
+[ "$target" = pictures ] && corpus=$src/tests/fuzz/corpus-pictures
 
 cmake -S "$src" -B "$work/build" -DCMAKE_CXX_COMPILER=clang++ -DMARQUIL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   > "$work/configure.log" || { cat "$work/configure.log"; exit 1; }

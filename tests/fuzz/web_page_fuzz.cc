@@ -1,22 +1,22 @@
-// libFuzzer target: the web page writer's escaping. Each input is a title
-// and a stream (its first byte is the title's length, its second picks the
-// encoding and the size of the pieces the stream comes in). Besides the
-// sanitizers' findings it checks what must always hold: with the title's,
-// the settings', the stream's and the timing's contents cut out, the page
-// is the same as one made with neither title nor stream, so nothing from
-// outside reached the markup; the title holds no character that markup
-// needs unescaped; the stream is the base64 of the terminal's bytes; and
-// the pieces add up to the stream on both sides.
+// libFuzzer target: the web page writer. Each input is a title and a
+// stream (its first byte is the title's length, its second picks the
+// encoding, the view and the size of the pieces the stream comes in).
+// Besides the sanitizers' findings it checks what must always hold: with
+// the title's, the settings' and the operations' contents cut out, the
+// page is the same as one made with neither title nor stream, so nothing
+// from outside reached the markup; the title holds no character that
+// markup needs unescaped; the operations are well formed, their line is
+// the stream's length, and replayed they make the cells of the PC's screen.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "player/record/base64.h"
 #include "player/record/web_page.h"
-#include "player/source/convert.h"
-#include "support/page_feed.h"
+#include "player/screen/grid_view.h"
+#include "support/page_ops_replay.h"
+#include "support/page_parts.h"
 
 namespace {
 
@@ -35,19 +35,25 @@ class StringOutput final : public marquil::rt::ByteOutput {
   }
 };
 
+Sauce titled(const std::string& title, bool canvas) {
+  Sauce s;
+  s.title = title;
+  s.data_type = 1;
+  s.file_type = 1;
+  s.info[0] = 40;
+  s.info[1] = canvas ? 30 : 0;
+  return s;
+}
+
 std::string page_for(const std::optional<std::string>& title, std::string_view line, Encoding encoding,
-                     std::size_t piece) {
+                     std::size_t piece, bool canvas) {
   StringOutput out;
-  PageWriter page(out);
-  Converter converter(encoding, true);
-  PageHeader header;
-  header.title = title;
-  check(page.begin(header) == 0);
-  for (std::size_t i = 0; i < line.size(); i += piece) {
-    if (i % (3 * piece) == piece) page.set_speed(static_cast<std::uint32_t>(i));
-    check(marquil::test::add_converted(page, line.substr(i, piece), converter) == 0);
-  }
-  check(marquil::test::finish_converted(page, converter) == 0);
+  PageRecording page(out, 38400, false, std::nullopt, std::nullopt, {}, false);
+  std::optional<Sauce> sauce;
+  if (title) sauce = titled(*title, canvas);
+  check(page.begin("art.ans", sauce, encoding) == 0);
+  for (std::size_t i = 0; i < line.size(); i += piece) check(page.add(line.substr(i, piece)) == 0);
+  check(page.end() == 0);
   check(page.finish() == 0);
   return out.bytes;
 }
@@ -66,31 +72,27 @@ std::string cut(std::string& page, std::string_view open, std::string_view close
 }
 
 struct Parts {
-  std::string rest, title, settings, stream, timing;
+  std::string rest, title, settings, file, ops;
 };
 
 Parts parts_of(std::string page) {
   Parts p;
   p.title = cut(page, "<title>", "</title>");
   p.settings = cut(page, "id=\"marqplay-settings\">", "</script>");
-  p.stream = cut(page, "id=\"marqplay-stream\">", "</script>");
-  p.timing = cut(page, "id=\"marqplay-timing\">", "</script>");
+  p.file = cut(page, "class=\"marqplay-file\">", "</script>");
+  p.ops = marquil::test::decode_base64(cut(page, "class=\"marqplay-ops\">", "</script>"));
   p.rest = std::move(page);
   return p;
 }
 
-// The sums of the pieces' two sides.
-std::pair<std::uint64_t, std::uint64_t> sums(std::string_view timing) {
-  std::size_t at = timing.find('[');
-  const std::size_t end = timing.find(']');
-  std::uint64_t side[2] = {0, 0};
-  for (int i = 0; at < end; ++i) {
-    std::size_t digit = timing.find_first_of("0123456789", at);
-    if (digit >= end) break;
-    side[i % 2] += std::strtoull(timing.data() + digit, nullptr, 10);
-    at = timing.find_first_not_of("0123456789", digit);
+bool same_cells(const Grid& a, const Grid& b) {
+  if (a.columns() != b.columns() || a.rows() != b.rows()) return false;
+  for (unsigned y = 0; y < a.rows(); ++y) {
+    for (unsigned x = 0; x < a.columns(); ++x) {
+      if (a.at(y, x).glyph != b.at(y, x).glyph || a.at(y, x).rendition != b.at(y, x).rendition) return false;
+    }
   }
-  return {side[0], side[1]};
+  return true;
 }
 
 }  // namespace
@@ -100,12 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t title_size = std::min<std::size_t>(input[0] & 0x3F, size - 2);
   const Encoding encoding = input[1] & 1 ? Encoding::utf8 : Encoding::cp437;
-  const std::size_t piece = 1 + (static_cast<unsigned char>(input[1]) >> 1) % 37;
+  const bool canvas = (input[1] & 2) != 0;
+  const std::size_t piece = 1 + (static_cast<unsigned char>(input[1]) >> 2) % 37;
   const std::string title(input.substr(2, title_size));
   const std::string_view line = input.substr(2 + title_size);
 
-  static const Parts blank = parts_of(page_for(std::nullopt, "", Encoding::cp437, 1));
-  const Parts p = parts_of(page_for(title, line, encoding, piece));
+  static const Parts blank = parts_of(page_for(std::string(), "", Encoding::cp437, 1, false));
+  const Parts p = parts_of(page_for(title, line, encoding, piece, canvas));
   check(p.rest == blank.rest);
 
   for (std::size_t i = 0; i < p.title.size(); ++i) {
@@ -117,17 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   check(p.settings.find_first_of("<>&") == std::string::npos);
+  check(p.file.find_first_of("<>&") == std::string::npos);
 
-  Converter whole(encoding, true);
-  std::string terminal(Converter::room(line.size()), '\0');
-  std::size_t n = whole.convert(line, terminal.data());
-  n += whole.finish(terminal.data() + n);
-  terminal.resize(n);
-  Base64Encoder encoder;
-  std::string expected;
-  encoder.add(terminal, expected);
-  encoder.finish(expected);
-  check(p.stream == expected);
-  check(sums(p.timing) == std::make_pair(std::uint64_t{line.size()}, std::uint64_t{terminal.size()}));
+  // A page's canvas grows from one row.
+  const unsigned rows = canvas ? 1 : 25;
+  const marquil::test::Replayed r = marquil::test::replay(p.ops, 40, rows);
+  check(r.well_formed);
+  check(r.length == line.size());
+  GridScreen screen(40, rows, canvas, encoding == Encoding::utf8 ? ScreenText::utf8 : ScreenText::cp437);
+  screen.feed(line);
+  screen.end_file();
+  check(same_cells(r.grid, screen.grid()));
   return 0;
 }

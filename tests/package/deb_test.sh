@@ -108,11 +108,9 @@ done
 # a backslash goes on in the next one. An example that plays at a line's
 # pace is stopped after a few seconds, and no key ends one (script reads
 # from a pipe that stays open): it ends with 0, or with timeout's 124.
-# The pictures' examples (--png, --gif) wait for the options to be built.
 readme_examples() {
   awk '/^## marquil$/ { on = 1 } /^## Windows$/ { on = 0 } on' "$doc/README.md" |
-    grep -E '^    (marquil|marqplay|MARQUIL_BAUD=)' | grep -vE 'INFILE|\[OPTION\]' |
-    grep -vE -- '--(png|gif)='
+    grep -E '^    (marquil|marqplay|MARQUIL_BAUD=)' | grep -vE 'INFILE|\[OPTION\]'
 }
 man_examples() {
   LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/marqplay.1.gz" 2>/dev/null |
@@ -128,7 +126,7 @@ for example in "${examples[@]}"; do
     timeout 3 script -qec "$line" /dev/null < <(sleep 4) >"$work/example.out" 2>&1) || status=$?
   [[ $status == 0 || $status == 124 ]] || fail "'$example': exit status $status ($(head -c 300 "$work/example.out"))"
 done
-for made in demo.ans demo.utf8.ans demo.cast demo.html; do
+for made in demo.ans demo.utf8.ans demo.cast demo.html demo.png demo.gif; do
   [ -s "$work/example/$made" ] || fail "the examples make no $made"
 done
 

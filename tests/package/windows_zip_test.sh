@@ -38,7 +38,8 @@ stage=$work/unpacked/$name
 cmp "$stage/sample/marquil.txt" "$source_dir/sample/marquil.txt" || fail "the zip's sample is not sample/marquil.txt"
 
 # Windows' own DLLs only: the C++ runtime and the thread library are in
-# the programs.
+# the programs. OLE32 starts the Windows Imaging Component that marqplay
+# draws its PNGs with.
 for program in "${programs[@]}"; do
   exe=$stage/$program
   [[ $(file -b "$exe") == "PE32+ executable (console) x86-64"* ]] || fail "$program is $(file -b "$exe")"
@@ -46,6 +47,7 @@ for program in "${programs[@]}"; do
   for dll in $dlls; do
     case $dll in
       KERNEL32.DLL | MSVCRT.DLL | SHELL32.DLL) ;;
+      OLE32.DLL) [ "$program" = marqplay.exe ] || fail "$program needs $dll" ;;
       *) fail "$program needs $dll" ;;
     esac
   done

@@ -37,21 +37,33 @@ check() {
   [ "$named" = "$*${*:+ }" ] || fail "deps.sh $what names '$named' as missing, expected '$*': $(cat "$work/err")"
 }
 
+# A pkg-config that knows the libraries named, and no others.
+knows() {
+  local names=" $* "
+  cat >"$work/bin/pkg-config" <<STUB
+#!$bash
+[[ "$names" == *" \$2 "* ]]
+STUB
+  chmod +x "$work/bin/pkg-config"
+}
+
 make_system cmake g++ make
+knows libpng libgif
 check build 0
 
 make_system cmake
-check build 1 g++ make
+knows libgif
+check build 1 g++ make libpng-dev
+
+# The Windows zip needs no libraries of Linux.
+make_system cmake g++ make x86_64-w64-mingw32-g++-posix zip groff
+check windows 0
 
 # The test tools, with a pkg-config that knows gtest but not vterm, and no
 # lintian. apt-get without dpkg-query is no Debian either.
-make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema ansilove \
-  x86_64-w64-mingw32-g++-posix wine zip unzip chromium node npm
-cat >"$work/bin/pkg-config" <<STUB
-#!$bash
-[ "\$2" = gtest ] || [ "\$2" = bash-completion ]
-STUB
-chmod +x "$work/bin/pkg-config"
+make_system cmake g++ make apt-get tmux setsid script groff man locale clang-format dpkg-shlibdeps file less pv clang clang++ asciinema \
+  x86_64-w64-mingw32-g++-posix wine zip unzip chromium node npm ansilove gifsicle
+knows libpng libgif gtest bash-completion
 check test 1 libvterm-dev lintian
 
 check nonsense 2

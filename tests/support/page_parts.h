@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marquil::test {
 
@@ -17,8 +18,7 @@ inline std::string between(std::string_view page, std::string_view open, std::st
   return std::string(page.substr(from, page.find(close, from) - from));
 }
 
-// The text of one of the page's data elements: "settings", "stream" or
-// "timing".
+// The text of one of the page's data elements: "settings".
 inline std::string page_data(std::string_view page, std::string_view name) {
   return between(page, "id=\"marqplay-" + std::string(name) + "\">", "</script>");
 }
@@ -45,7 +45,19 @@ inline std::string decode_base64(std::string_view text) {
   return out;
 }
 
-// The bytes the page's terminal gets.
-inline std::string page_stream(std::string_view page) { return decode_base64(page_data(page, "stream")); }
+// Each file of a page: its settings (JSON) and its drawing operations.
+struct PageFilePart {
+  std::string settings, ops;
+};
+inline std::vector<PageFilePart> page_files(std::string_view page) {
+  static constexpr std::string_view file = "<script type=\"application/json\" class=\"marqplay-file\">",
+                                    ops = "<script type=\"text/plain\" class=\"marqplay-ops\">";
+  std::vector<PageFilePart> out;
+  for (std::size_t at = page.find(file); at != std::string_view::npos; at = page.find(file, at + 1)) {
+    const std::string_view rest = page.substr(at);
+    out.push_back({between(rest, file, "</script>"), decode_base64(between(rest, ops, "</script>"))});
+  }
+  return out;
+}
 
 }  // namespace marquil::test

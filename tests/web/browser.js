@@ -1,7 +1,7 @@
 // The browser tests' helpers: Debian's chromium, headless, with a fresh
 // profile in a temporary folder of the test's own; pages made by marqplay
-// and opened from file://; libvterm's screen for the same stream, from the
-// page tool.
+// and opened from file://; libvterm's screen and the pictures' painter for
+// the same stream, from the page tool.
 'use strict';
 
 const {execFileSync} = require('node:child_process');
@@ -56,14 +56,22 @@ function terminalBytes(input, options = []) {
 }
 
 // A file's SAUCE record with a title: the end-of-file mark and 128 bytes.
-function sauceRecord(title) {
+// `fields` may give the author, group, date (CCYYMMDD), width, height,
+// TFlags and font name.
+function sauceRecord(title, fields = {}) {
   const record = Buffer.alloc(129, 0);
   record[0] = 0x1a;
   record.write('SAUCE00', 1, 'latin1');
   record.write(title.padEnd(35, ' ').slice(0, 35), 8, 'latin1');
-  record.fill(' ', 43, 43 + 40 + 8);  // author, group, date
+  record.write((fields.author || '').padEnd(20, ' ').slice(0, 20), 43, 'latin1');
+  record.write((fields.group || '').padEnd(20, ' ').slice(0, 20), 63, 'latin1');
+  record.write((fields.date || '').padEnd(8, ' ').slice(0, 8), 83, 'latin1');
   record[95] = 1;  // a character stream
   record[96] = 1;  // ANSi
+  record.writeUInt16LE(fields.width || 0, 97);
+  record.writeUInt16LE(fields.height || 0, 99);
+  record[106] = fields.flags || 0;
+  record.write(fields.font || '', 107, 'latin1');
   return record;
 }
 
@@ -110,42 +118,43 @@ async function testClock(page) {
   }, ms);
 }
 
-// The terminal's screen as xterm.js holds it, in the page tool's form.
-async function xtermCells(page) {
-  return page.evaluate(async () => {
-    await marqplay.settled();
-    const term = marqplay.terminal;
-    const buffer = term.buffer.active;
-    const colour = (mode, value) => {
-      if (mode === 'default') return 'default';
-      if (mode === 'palette') return value;
-      return '#' + value.toString(16).padStart(6, '0');
-    };
-    const fgMode = (c) => (c.isFgDefault() ? 'default' : c.isFgPalette() ? 'palette' : 'rgb');
-    const bgMode = (c) => (c.isBgDefault() ? 'default' : c.isBgPalette() ? 'palette' : 'rgb');
-    const rows = [];
-    for (let y = 0; y < term.rows; y++) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      const row = [];
-      for (let x = 0; x < term.cols; x++) {
-        const c = line.getCell(x);
-        row.push([c.getChars() || ' ', colour(fgMode(c), c.getFgColor()), colour(bgMode(c), c.getBgColor()),
-          !!c.isBold(), !!c.isUnderline(), !!c.isBlink(), !!c.isInverse()]);
-      }
-      rows.push(row);
-    }
-    // xterm.js holds the cursor past the last column where libvterm holds
-    // it in the column with a wrap pending.
-    return {cursor: [buffer.cursorY, Math.min(buffer.cursorX, term.cols - 1)], rows};
-  });
+// The characters of code page 437's glyphs, as the PC's screen shows them.
+let glyphCharacters = null;
+function glyphs() {
+  if (!glyphCharacters) glyphCharacters = JSON.parse(execFileSync(PAGE_TOOL, ['glyphs']).toString());
+  return glyphCharacters;
+}
+
+// The page's grid, in the page tool's form: a cell's glyph as its
+// character, its colours as indexes (the page shows the bright ones for
+// bold), no cursor (the page draws none).
+async function pageCells(page) {
+  const grid = await page.evaluate(() => marqplay.cells());
+  const characters = glyphs();
+  return {rows: grid.rows.map((row) => row.map(([glyph, fg, bg, blink]) =>
+    [characters[glyph], fg, bg, false, false, blink, false]))};
+}
+
+// The text of a row of the page's grid, without the spaces at its end.
+async function rowText(page, y) {
+  return (await pageCells(page)).rows[y].map((c) => c[0]).join('').trimEnd();
+}
+
+// The pictures' painter's pixels for a stream: {width, height, pixels},
+// each pixel a colour from 0 to 15.
+function painted(input, options) {
+  const out = execFileSync(PAGE_TOOL, ['picture', input, ...options], {maxBuffer: 256 << 20});
+  const end = out.indexOf(10);
+  const [width, height] = out.subarray(0, end).toString().split(' ').map(Number);
+  return {width, height, pixels: out.subarray(end + 1)};
 }
 
 // A cell as it shows in the PC's colours: the default ones are light grey
 // on black, and bold makes a dull foreground bright (the page draws no
 // bold font). The foreground of a blank cell with no underline and no
 // inverse shows nowhere, blinking or not. (libvterm gives the cells that
-// erasing and deleting bring in the pen's foreground and blink, xterm.js
-// only its background.)
+// erasing and deleting bring in the pen's foreground and blink, the page's
+// grid only its background.)
 function shown(cell) {
   if (!cell) return cell;
   let [text, fg, bg, bold, underline, blink, inverse] = cell;
@@ -160,7 +169,9 @@ function shown(cell) {
 // message that shows where they are.
 function screenDifferences(actual, expected, most = 10) {
   const out = [];
-  if (String(actual.cursor) !== String(expected.cursor)) out.push(`cursor ${actual.cursor} != ${expected.cursor}`);
+  if (actual.cursor && String(actual.cursor) !== String(expected.cursor)) {
+    out.push(`cursor ${actual.cursor} != ${expected.cursor}`);
+  }
   for (let y = 0; y < expected.rows.length && out.length < most; y++) {
     for (let x = 0; x < expected.rows[y].length && out.length < most; x++) {
       const a = JSON.stringify(shown(actual.rows[y] && actual.rows[y][x]));
@@ -171,7 +182,25 @@ function screenDifferences(actual, expected, most = 10) {
   return out;
 }
 
+// A picture that marqplay writes (--png, --gif) with `args`, as Pillow
+// reads it (Debian's, python3-pil): {width, height, pixels}, each pixel
+// 0xRRGGBB. For a GIF, the
+// frame that shows `ms` after the start.
+function marqplayPicture(dir, kind, args, ms) {
+  const out = path.join(dir, 'picture.' + kind);
+  execFileSync(MARQPLAY, [`--${kind}=${out}`, ...args], {cwd: dir, input: ''});
+  const read = execFileSync('/usr/bin/python3', [path.join(__dirname, 'picture_pixels.py'), out,
+    ...(ms === undefined ? [] : [String(ms)])], {maxBuffer: 256 << 20});
+  const end = read.indexOf(10);
+  const [width, height] = read.subarray(0, end).toString().split(' ').map(Number);
+  const pixels = new Uint32Array(width * height);
+  for (let i = 0, at = end + 1; i < pixels.length; i++, at += 3) {
+    pixels[i] = read[at] << 16 | read[at + 1] << 8 | read[at + 2];
+  }
+  return {width, height, pixels};
+}
+
 module.exports = {
-  tempDir, launch, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, xtermCells,
-  screenDifferences,
+  tempDir, launch, marqplayPage, terminalBytes, sauceRecord, vtermCells, open, testClock, glyphs, pageCells, rowText,
+  painted, marqplayPicture, screenDifferences,
 };

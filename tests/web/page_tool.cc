@@ -11,6 +11,13 @@
 //   page_tool terminal IN [OPTION]...
 //       the bytes the terminal gets, with the same options, on standard
 //       output.
+//   page_tool glyphs
+//       the character each code page 437 byte shows, as a JSON array.
+//   page_tool picture IN --size=CxR [--canvas=1] [--spacing=8|9]
+//           [--aspect=dos|square] [--font=NAME] [--encoding=cp437|utf8]
+//           [--blink=hidden]
+//       the PC's screen after the stream, painted as pictures are: "W H\n"
+//       and then W by H bytes, each pixel's colour (0 to 15).
 #include <vterm.h>
 
 #include <cstdio>
@@ -26,6 +33,9 @@
 #include "player/options.h"
 #include "player/record/cast.h"
 #include "player/record/json.h"
+#include "player/record/painter.h"
+#include "player/screen/glyphs.h"
+#include "player/screen/grid_view.h"
 #include "player/screen/pc_screen.h"
 #include "player/screen/screen_setup.h"
 #include "player/source/convert.h"
@@ -170,14 +180,53 @@ int show_cells(const Args& a) {
   return 0;
 }
 
+int show_glyphs() {
+  std::string json = "[";
+  for (unsigned b = 0; b < 256; ++b) {
+    std::string text;
+    rt::append_utf8(player::glyphs().character[b], text);
+    if (b > 0) json += ", ";
+    player::append_json_string(text, json);
+  }
+  std::cout << json << "]\n";
+  return 0;
+}
+
+int show_picture(const Args& a) {
+  if (a.words.size() != 2) fail("picture IN --size=CxR");
+  const player::Size size = size_of(a);
+  auto option = [&a](const std::string& name, const std::string& otherwise) {
+    auto o = a.options.find(name);
+    return o == a.options.end() ? otherwise : o->second;
+  };
+  player::GridScreen screen(size.columns, size.rows, option("canvas", "0") == "1",
+                            player::screen_text(encoding_of(a), true));
+  screen.feed(read_file(a.words[1]));
+  screen.end_file();
+  player::PictureSettings settings;
+  settings.letter_spacing = option("spacing", "8") == "9" ? 9 : 8;
+  settings.aspect = option("aspect", "square") == "dos" ? player::Aspect::dos : player::Aspect::square;
+  if (auto font = player::font_named(option("font", "IBM VGA"))) settings.font = *font;
+  const player::Painter painter(settings);
+  const player::Grid& grid = screen.grid();
+  const unsigned width = painter.width(grid.columns()), height = painter.height(grid.rows());
+  std::string pixels(std::size_t{width} * height, '\0');
+  painter.paint(grid, {0, 0, grid.columns(), grid.rows()}, option("blink", "shown") != "hidden",
+                reinterpret_cast<std::uint8_t*>(pixels.data()), width);
+  std::cout << width << ' ' << height << '\n' << pixels;
+  return std::cout ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Args a = parse(argc, argv);
   if (!a.words.empty() && a.words[0] == "cells") return show_cells(a);
+  if (!a.words.empty() && a.words[0] == "glyphs") return show_glyphs();
+  if (!a.words.empty() && a.words[0] == "picture") return show_picture(a);
   if (a.words.size() == 2 && a.words[0] == "terminal") {
     std::cout << terminal_bytes(a, read_file(a.words[1]));
     return std::cout ? 0 : 1;
   }
-  fail("cells IN [OPTION]... | terminal IN [OPTION]...");
+  fail("cells IN [OPTION]... | terminal IN [OPTION]... | glyphs | picture IN [OPTION]...");
 }

@@ -1,6 +1,8 @@
 // marqplay.exe under Wine beside the Linux marqplay: the same conversions,
 // listings, recordings, web pages and messages from the same files, byte
 // for byte.
+#include <png.h>
+
 #include <filesystem>
 
 #include "support/sauce_file.h"
@@ -96,6 +98,41 @@ TEST_F(MarqplayUnderWine, WritesTheLinuxBuildsPages) {
     EXPECT_TRUE(dir.read("out.html") == dir.read("linux/out.html"));
     EXPECT_NE(dir.read("out.html"), "");
   }
+}
+
+// A PNG's pixels as RGB, decoded by libpng; empty when it is no PNG.
+std::string png_pixels(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return "";
+  image.format = PNG_FORMAT_RGB;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return "";
+  return std::to_string(image.width) + "x" + std::to_string(image.height) + ":" + pixels;
+}
+
+// Windows' PNG encoder compresses as it will: the pictures are the same
+// pixel for pixel. Its GIF encoder cannot time or loop frames: --gif is
+// refused, and writes nothing.
+TEST_F(MarqplayUnderWine, DrawsTheLinuxBuildsPictures) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--png=out.png", "rec.ans"},
+      {"--png=out.png", "--letter-spacing=9", "--aspect=dos", "--scale=2", art},
+      {"--png=out.png", "--font=IBM EGA43", "-e", "cp437", "utf8.ans", art},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    expect_same(run(args), run_linux_utf8(args));
+    const std::string windows = png_pixels(dir.read("out.png")), linux = png_pixels(dir.read("linux/out.png"));
+    EXPECT_NE(linux, "");
+    EXPECT_TRUE(windows == linux) << windows.size() << " bytes of pixels from Windows, " << linux.size();
+  }
+  RunResult gif = run({"--gif=out.gif", "rec.ans"});
+  EXPECT_EQ(gif.exit_code, 1);
+  EXPECT_EQ(gif.err,
+            "marqplay: --gif is not available here: this system's image encoder cannot time or loop a GIF's "
+            "frames\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.gif")));
 }
 
 TEST_F(MarqplayUnderWine, FailuresGetTheLinuxBuildsMessages) {

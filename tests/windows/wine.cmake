@@ -36,7 +36,8 @@ add_test(NAME windows.unit_tests COMMAND bash ${wine_sh} once ${windows_build}/t
 # once takes several seconds.
 file(GLOB windows_sources CONFIGURE_DEPENDS windows/*.cc)
 add_executable(windows_tests ${windows_sources})
-target_link_libraries(windows_tests PRIVATE marquil_test_support GTest::gtest_main)
+find_package(PNG REQUIRED)
+target_link_libraries(windows_tests PRIVATE marquil_test_support GTest::gtest_main PNG::PNG)
 target_compile_definitions(windows_tests PRIVATE
   MARQUIL_EXE="${windows_build}/marquil.exe"
   MARQ286_EXE="${windows_build}/marq286.exe"

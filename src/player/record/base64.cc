@@ -25,7 +25,6 @@ void append_group(const unsigned char* bytes, std::size_t size, std::string& out
 void Base64Encoder::add(std::string_view bytes, std::string& out) {
   auto next = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto end = next + bytes.size();
-  out.reserve(out.size() + (held_size_ + bytes.size()) / 3 * 4);
   // First the group that the bytes held from the last piece begin.
   while (held_size_ > 0 && next != end) {
     if (held_size_ < 2) {
@@ -36,7 +35,18 @@ void Base64Encoder::add(std::string_view bytes, std::string& out) {
     append_group(group, 3, out);
     held_size_ = 0;
   }
-  for (; end - next >= 3; next += 3) append_group(next, 3, out);
+  // The whole groups, written into room made once.
+  const std::size_t groups = static_cast<std::size_t>(end - next) / 3;
+  const std::size_t at = out.size();
+  out.resize(at + groups * 4);
+  char* to = out.data() + at;
+  for (std::size_t i = 0; i < groups; ++i, next += 3, to += 4) {
+    const std::uint32_t bits = next[0] << 16 | next[1] << 8 | next[2];
+    to[0] = alphabet[bits >> 18];
+    to[1] = alphabet[(bits >> 12) & 63];
+    to[2] = alphabet[(bits >> 6) & 63];
+    to[3] = alphabet[bits & 63];
+  }
   while (next != end) held_[held_size_++] = *next++;
 }
 

@@ -28,14 +28,14 @@ std::uint64_t micros_for(std::uint64_t bytes, std::uint32_t baud) {
   return bits / baud * micros_per_second + (bits % baud) * micros_per_second / baud;
 }
 
-// Seconds with six decimals.
-void append_seconds(std::uint64_t micros, std::string& out) {
-  char text[32];
-  char* end = std::to_chars(text, text + 20, micros / micros_per_second).ptr;
-  *end++ = '.';
+// Seconds with six decimals, at most this many bytes of them.
+constexpr std::size_t seconds_room = 27;
+char* write_seconds(std::uint64_t micros, char* to) {
+  to = std::to_chars(to, to + 20, micros / micros_per_second).ptr;
+  *to++ = '.';
   std::uint64_t rest = micros % micros_per_second;
-  for (int i = 5; i >= 0; --i, rest /= 10) end[i] = static_cast<char>('0' + rest % 10);
-  out.append(text, static_cast<std::size_t>(end + 6 - text));
+  for (int i = 5; i >= 0; --i, rest /= 10) to[i] = static_cast<char>('0' + rest % 10);
+  return to + 6;
 }
 
 // The last part of a path, for a recording's title.
@@ -153,11 +153,18 @@ int CastWriter::header(const CastHeader& h) {
 
 void CastWriter::end_event(std::size_t held) {
   if (!text_.empty()) {
-    buffer_ += '[';
-    append_seconds(speed_from_micros_ + micros_for(event_start_ - speed_from_, baud_), buffer_);
-    buffer_ += ", \"o\", ";
-    append_json_string(text_, buffer_);
-    buffer_ += "]\n";
+    // The event's line written in place: "[" SECONDS ", "o", " TEXT "]\n".
+    constexpr std::string_view output = ", \"o\", ";
+    const std::size_t start = buffer_.size();
+    buffer_.resize(start + 1 + seconds_room + output.size() + json_string_room(text_.size()) + 2);
+    char* to = buffer_.data() + start;
+    *to++ = '[';
+    to = write_seconds(speed_from_micros_ + micros_for(event_start_ - speed_from_, baud_), to);
+    to = std::copy(output.begin(), output.end(), to);
+    to = write_json_string(text_, to);
+    *to++ = ']';
+    *to++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(to - buffer_.data()));
     text_.clear();
   }
   event_start_ = sent_ - held;

@@ -54,24 +54,22 @@ void store8(char* to, std::uint64_t word) { std::memcpy(to, &word, 8); }
 // the next, so each bit is exact).
 std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & low_bits) + low_bits) | word) & high_bits; }
 // The high bit of every byte that a JSON string escapes.
-std::uint64_t escaped_bytes(std::uint64_t word) {
+// The high bit of every control byte: below a space, or DEL.
+std::uint64_t control_bytes(std::uint64_t word) {
   const std::uint64_t below_space = ~(((word & low_bits) + 0x60 * ones) | word) & high_bits;
-  return below_space | zero_bytes(word ^ ('"' * ones)) | zero_bytes(word ^ ('\\' * ones)) |
-         zero_bytes(word ^ (0x7F * ones));
+  return below_space | zero_bytes(word ^ (0x7F * ones));
+}
+// The high bit of every byte that a JSON string escapes.
+std::uint64_t escaped_bytes(std::uint64_t word) {
+  return control_bytes(word) | zero_bytes(word ^ ('"' * ones)) | zero_bytes(word ^ ('\\' * ones));
 }
 
 }  // namespace
 
-// The size is counted first, so that the string is written in place: eight
-// bytes at a time, each byte to escape through the table, the bytes between
-// them whole.
-void append_json_string(std::string_view utf8, std::string& out) {
+// Eight bytes at a time, each byte to escape through the table, the bytes
+// between them whole. `to` has room for the string and 8 bytes more.
+char* write_json_string(std::string_view utf8, char* to) {
   static_assert(std::endian::native == std::endian::little, "the first of eight bytes is the lowest");
-  std::uint32_t added = 0;
-  for (char c : utf8) added += static_cast<std::uint32_t>(escape_size(static_cast<unsigned char>(c)));
-  const std::size_t start = out.size(), size = utf8.size() + added + 2;
-  out.resize(start + size + 8);  // room for the last store of eight
-  char* to = out.data() + start;
   *to++ = '"';
   const char* from = utf8.data();
   const char* const end = from + utf8.size();
@@ -98,8 +96,14 @@ void append_json_string(std::string_view utf8, std::string& out) {
     std::memcpy(to, j.bytes, sizeof j.bytes);
     to += j.bytes[7];
   }
-  *to = '"';
-  out.resize(start + size);
+  *to++ = '"';
+  return to;
+}
+
+void append_json_string(std::string_view utf8, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + json_string_room(utf8.size()));
+  out.resize(static_cast<std::size_t>(write_json_string(utf8, out.data() + start) - out.data()));
 }
 
 }  // namespace marquil::player

@@ -1,7 +1,6 @@
 // The files a web page is made of, built into the program by
 // cmake/embed.cmake: the page's own template, script and style sheet
-// (src/player/record/web/), and xterm.js with its WebGL renderer
-// (third_party/xterm/).
+// (src/player/record/web/).
 #pragma once
 
 #include <string_view>
@@ -11,8 +10,5 @@ namespace marquil::player::web_assets {
 extern const std::string_view page_html;
 extern const std::string_view page_css;
 extern const std::string_view page_js;
-extern const std::string_view xterm_js;
-extern const std::string_view xterm_css;
-extern const std::string_view webgl_js;
 
 }  // namespace marquil::player::web_assets

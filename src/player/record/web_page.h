@@ -1,40 +1,59 @@
-// One HTML file that plays a stream in a browser, offline and from the
-// disk: the page (src/player/record/web/) with xterm.js inside it, and the stream
-// as base64 of the bytes the terminal gets.
+// One HTML file that plays art in a browser, offline and from the disk:
+// the page (src/player/record/web/), the PC's font as a small bitmap, and
+// for each file the drawing operations of the PC's screen (page_ops.h) as
+// base64, with its SAUCE fields and how it is drawn. The page replays the
+// operations at the pace of a serial line and paints the cells as the VGA
+// did (painter.h's rules), one file after the other.
 //
-// The page keeps the line's pace as marqplay does at a terminal: 10 bits a
-// byte of the stream as it was recorded, not as converted for the
-// terminal. So beside the stream it carries its pieces, each some bytes of
-// the line and the terminal's bytes they stand for, and the speeds: from
-// which byte of the line on the line runs at a speed of its own (the
-// stream's speed codes), or at the one chosen in the page (from the start
-// of each input).
+// The page is written as it goes: its head, then each file's operations as
+// the screen makes them, then its script.
 //
-// Nothing that comes from outside reaches the page as markup: the stream
-// is base64, and the title is escaped for the place it goes to.
+// Nothing that comes from outside reaches the page as markup: the
+// operations are base64, and the texts are escaped for the place they go.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/record/base64.h"
-#include "player/record/cast.h"
+#include "player/record/page_ops.h"
+#include "player/record/picture_settings.h"
 #include "player/record/recording.h"
-#include "player/source/convert.h"
+#include "player/screen/grid_view.h"
+#include "player/screen/layout.h"
+#include "player/screen/parser.h"
+#include "player/screen/pc.h"
+#include "player/screen/view.h"
 #include "runtime/byte_io.h"
 
 namespace marquil::player {
 
+// A font's rows as the page carries them: a run of blank rows (zero
+// bytes) as a zero and the run's length; a row that comes three times or
+// more in a row as itself, a zero and 128 plus the times it comes again
+// (runs of 127 at most); every other row as it is.
+std::string pack_rows(const std::uint8_t* rows, std::size_t size);
+
 struct PageHeader {
-  unsigned width = 80;
-  unsigned height = 25;
   std::uint32_t baud = 38400;        // the speed the page starts at, 0 for no waiting
-  bool loop = false;                 // the page plays again at the end
+  bool loop = false;                 // the list plays again at the end
   std::optional<std::string> title;  // UTF-8; a byte that is not is shown as U+FFFD
+};
+
+// A file of the page, as its list shows it and as it is drawn. The texts
+// are UTF-8.
+struct PageFile {
+  std::optional<std::string> title;  // SAUCE's, else the file's name
+  std::optional<std::string> author, group, date;
+  unsigned columns = 80, rows = 25;
+  bool canvas = false;  // the rows grow as the art goes down
+  PictureSettings picture;
 };
 
 class PageWriter {
@@ -42,52 +61,75 @@ class PageWriter {
   explicit PageWriter(rt::ByteOutput& output) : output_(output) {}
 
   // Each returns 0 or the errno value of a failed write.
-  // The page up to its stream.
+  // The page up to its first file.
   int begin(const PageHeader& header);
-  // From the line's next byte on, the line runs at `baud` (0: no
-  // waiting); with none, at the speed chosen in the page.
-  void set_speed(std::optional<std::uint32_t> baud);
-  // The terminal gets `terminal` for the next `line_bytes` bytes of the
-  // line. Either may be empty: bytes the terminal is not sent take time
-  // all the same, and bytes for no line bytes go with the ones before.
-  int add(std::uint64_t line_bytes, std::string_view terminal);
+  // A file's settings, the font it needs where the page has yet to carry
+  // it, and the start of its operations, which ops() then takes.
+  int begin_file(const PageFile& file);
+  PageOps& ops() { return *ops_; }
+  // Writes out what ops() has taken so far.
+  int flush();
+  // The file's end: its line is `line_bytes` long.
+  int end_file(std::uint64_t line_bytes);
   // The rest of the page.
   int finish();
 
  private:
-  struct Piece {
-    std::uint64_t line = 0;
-    std::uint64_t terminal = 0;
-  };
-  struct Speed {
-    std::uint64_t from;
-    std::optional<std::uint32_t> baud;
-  };
-
-  void note(std::uint64_t line, std::uint64_t terminal);
-  void end_piece();
   int flush_if_full();
 
   rt::ByteOutput& output_;
   std::size_t template_at_ = 0;  // how much of the template has been written
   Base64Encoder base64_;
   std::string buffer_;  // the page's text not yet written
-  Piece piece_;         // the piece being gathered
-  std::string pieces_;  // those before it, as JSON numbers
-  std::vector<Speed> speeds_;
-  std::uint64_t line_total_ = 0;
+  std::string taken_;   // operations not yet in base64
+  std::optional<PageOps> ops_;
+  std::vector<std::string> fonts_;  // the fonts the page carries
 };
 
-// A recording as a web page, always through the PC's screen, which the
-// first input's SAUCE record, `size` and `view` set up (layout.h): the
-// page's terminal is the screen's size, its title the first input's, as a
-// cast has it. Every input plays in turn, each from the speed chosen in the page
-// on; its speed codes set the speed from where they stand.
+// The PC's drawing operations, to a page's stream. It keeps the screen's
+// cells, so that a cell written again as it is (a space and a backspace,
+// over and over) costs the page nothing.
+class PageView final : public View {
+ public:
+  PageView(PageOps& ops, unsigned columns, unsigned rows) : ops_(ops), grid_(columns, rows), mirror_(grid_) {}
+
+  void pen(Rendition r) override;
+  void put(Cursor at, const Cell* cells, std::size_t n) override;
+  void move(Cursor, Cursor, const Sequence*) override {}
+  void control(unsigned char, Cursor, Cursor, bool) override {}
+  void scroll(Cursor at) override;
+  void erase(Erase what, Cursor at, const Sequence* asked) override;
+  void edit(Edit what, Cursor at, unsigned count, const Sequence* asked) override;
+  void grow(unsigned rows) override;
+
+ private:
+  PageOps& ops_;
+  Grid grid_;
+  GridView mirror_;
+  std::vector<std::uint8_t> same_;  // for each cell of a put, whether it is on the screen already
+};
+
+// A recording as a web page: every input is a file of its list, with the
+// size and view that its SAUCE record and the command line give it
+// (layout.h), drawn as its record and the picture options ask
+// (picture_settings.h), each from the speed chosen in the page on; its
+// speed codes set the speed from where they stand. The page's title is the
+// first input's, as a cast has it.
 class PageRecording final : public Recording {
  public:
+  // `note` takes what there is to tell of a file's drawing (a font that
+  // its record names and that is not here), with the file's name.
+  using Note = std::function<void(const std::string&, const std::string&)>;
   PageRecording(rt::ByteOutput& output, std::uint32_t baud, bool loop, std::optional<Size> size,
-                std::optional<ArtView> view, CastScreen pc)
-      : page_(output), baud_(baud), loop_(loop), size_(size), view_(view), pc_(pc) {}
+                std::optional<ArtView> view, PictureOptions picture, bool ice, Note note = {})
+      : page_(output),
+        baud_(baud),
+        loop_(loop),
+        size_(size),
+        view_(view),
+        picture_(picture),
+        ice_(ice),
+        note_(std::move(note)) {}
 
   int begin(const std::string& name, const std::optional<Sauce>& sauce, Encoding encoding) override;
   int add(std::string_view bytes) override;
@@ -95,17 +137,19 @@ class PageRecording final : public Recording {
   int finish() override;
 
  private:
-  // What the screen writes with `write`, for the `line` bytes it held.
-  int add_text(void (PcScreen::*write)(std::string&), std::size_t line = 0);
-
   PageWriter page_;
   std::uint32_t baud_;
   bool loop_;
   std::optional<Size> size_;
   std::optional<ArtView> view_;
-  CastScreen pc_;
-  std::optional<PcScreen> screen_;
-  std::string text_;
+  PictureOptions picture_;
+  bool ice_;
+  Note note_;
+  bool begun_ = false;
+  std::optional<PageView> screen_view_;
+  std::optional<Parser> parser_;
+  std::optional<Pc> pc_;
+  std::uint64_t line_ = 0;  // the file's bytes so far
 };
 
 // Text from outside, for the page: as the text of an element (&, <, >

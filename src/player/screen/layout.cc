@@ -22,7 +22,7 @@ Layout screen_layout(const std::optional<Sauce>& sauce, const std::optional<Size
   const unsigned screen_rows = size ? size->rows : pc_rows;
   l.view = view.value_or(tall_ansi(sauce, screen_rows) ? ArtView::canvas : ArtView::screen);
   l.rows = screen_rows;
-  l.grows = l.view == ArtView::canvas && medium == Medium::picture;
+  l.grows = l.view == ArtView::canvas && (medium == Medium::page || medium == Medium::picture);
   if (l.view == ArtView::screen || size) return l;
   switch (medium) {
     case Medium::terminal:
@@ -32,9 +32,9 @@ Layout screen_layout(const std::optional<Sauce>& sauce, const std::optional<Size
       }
       [[fallthrough]];
     case Medium::cast:
-    case Medium::page:
       l.rows = std::max(pc_rows, sauce ? sauce->height() : 0u);
       break;
+    case Medium::page:
     case Medium::picture:
       // It starts with one row and ends as tall as the art.
       l.rows = 1;

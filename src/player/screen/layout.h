@@ -10,8 +10,8 @@
 //  - The rows: --size's when given. Else, in the screen view, 25: the PC's
 //    screen. In the canvas view, the whole art: on a terminal all of its
 //    rows (what goes past the bottom scrolls into the terminal's own
-//    scrollback); in a cast or a page, as many as the SAUCE record says
-//    the art has, 25 at least; in a picture, one row to start with (or
+//    scrollback); in a cast, as many as the SAUCE record says the art
+//    has, 25 at least; in a page or a picture, one row to start with (or
 //    --size's), and the canvas grows as the art goes down (pc.h), so that
 //    the picture is as tall as the art.
 #pragma once
@@ -32,7 +32,8 @@ enum class Medium { terminal, cast, page, picture };
 struct Layout {
   unsigned columns = 80, rows = 25;
   ArtView view = ArtView::screen;
-  // The rows grow as the art goes down (a picture in the canvas view).
+  // The rows grow as the art goes down (a page or a picture in the canvas
+  // view).
   bool grows = false;
 };
 

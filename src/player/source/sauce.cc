@@ -22,15 +22,11 @@ std::string text(std::string_view b, std::size_t at, std::size_t size) {
   return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-// The file types of data type 1 (character) whose TInfo1 and TInfo2 are a
-// width and a height: ASCII, ANSi and ANSiMation.
-bool is_sized_text(const Sauce& s) { return s.data_type == 1 && s.file_type <= 2; }
-
 }  // namespace
 
-unsigned Sauce::width() const { return is_sized_text(*this) ? info[0] : 0; }
-unsigned Sauce::height() const { return is_sized_text(*this) ? info[1] : 0; }
-bool Sauce::ice() const { return is_sized_text(*this) && (flags & 1) != 0; }
+unsigned Sauce::width() const { return is_text() ? info[0] : 0; }
+unsigned Sauce::height() const { return is_text() ? info[1] : 0; }
+bool Sauce::ice() const { return is_text() && (flags & 1) != 0; }
 
 std::optional<Sauce> find_sauce(std::string_view tail, std::uint64_t file_size) {
   if (file_size < sauce_record_size || tail.size() < sauce_record_size || tail.size() > file_size) return std::nullopt;

@@ -28,6 +28,9 @@ struct Sauce {
   // the first SAUCE part when that byte is not there.
   std::uint64_t art_size = 0;
 
+  // A text file (data type 1: ASCII, ANSi or ANSiMation), whose TInfo
+  // fields, TFlags and TInfoS mean what the methods below read.
+  bool is_text() const { return data_type == 1 && file_type <= 2; }
   // The width and height a text file declares; 0 where it says nothing.
   unsigned width() const;
   unsigned height() const;

@@ -90,8 +90,48 @@ TEST(PlayerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
       {{"--html="}, "empty file name for --html"},
       {{"--htm=x.html", "-c", "x.cast"}, "--cast and --html do not go together"},
       {{"--html=x.html", "--sauce=show"}, "--html and --sauce=show do not go together"},
+      {{"--png="}, "empty file name for --png"},
+      {{"--gif="}, "empty file name for --gif"},
+      {{"--png=a.png", "--cast=a.cast"}, "--cast and --png do not go together"},
+      {{"--gif=a.gif", "--html=a.html"}, "--html and --gif do not go together"},
+      {{"--gif=a.gif", "--png=a.png"}, "--png and --gif do not go together"},
+      {{"--png=a.png", "--sauce=show"}, "--png and --sauce=show do not go together"},
+      {{"--gif=a.gif", "--sauce=show"}, "--gif and --sauce=show do not go together"},
+      {{"--png=a.png", "-l"}, "--png and --loop do not go together"},
+      {{"--png=a.png", "--font=IBM CGA"}, "invalid font 'IBM CGA': IBM VGA, IBM VGA50, IBM EGA or IBM EGA43"},
+      {{"--png=a.png", "--letter-spacing=10"}, "invalid letter spacing '10': 8 or 9"},
+      {{"--png=a.png", "--aspect=tall"}, "invalid aspect 'tall': square or dos"},
+      {{"--png=a.png", "--scale=0"}, "invalid scale '0': 1 to 8"},
+      {{"--png=a.png", "--scale=9"}, "invalid scale '9': 1 to 8"},
+      {{"--scale=2"}, "--scale is for --png and --gif"},
+      {{"-c", "a.cast", "--aspect=dos"}, "--aspect is for --png, --gif and --html"},
+      {{"--html=a.html", "--scale=2"}, "--scale is for --png and --gif"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error + " (try 'marqplay --help')") << c.words[0];
+}
+
+TEST(PlayerOptions, PicturesAndHowTheyAreDrawn) {
+  ParsedOptions png =
+      parse({"--png=art.png", "--font=ibm ega43", "--letter-spacing=9", "--aspect=dos", "--scale=3", "a.ans"});
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(png.options.png, "art.png");
+  EXPECT_EQ(png.options.picture.font, FontId::ega43);
+  EXPECT_EQ(png.options.picture.letter_spacing, 9u);
+  EXPECT_EQ(png.options.picture.aspect, Aspect::dos);
+  EXPECT_EQ(png.options.picture.scale, 3u);
+  ParsedOptions gif = parse({"--gif=art.gif", "-l", "--font=IBM VGA 437", "a.ans", "b.ans"});
+  ASSERT_EQ(gif.error, "");
+  EXPECT_EQ(gif.options.gif, "art.gif");
+  EXPECT_TRUE(gif.options.loop);  // the GIF loops
+  EXPECT_EQ(gif.options.picture.font, FontId::vga);
+  EXPECT_FALSE(gif.options.picture.letter_spacing);
+  EXPECT_FALSE(gif.options.picture.aspect);
+  EXPECT_EQ(gif.options.picture.scale, 1u);
+  EXPECT_EQ(gif.options.files.size(), 2u);
+  ParsedOptions page = parse({"--html=art.html", "--letter-spacing=9", "--aspect=dos", "a.ans"});
+  ASSERT_EQ(page.error, "");
+  EXPECT_EQ(page.options.picture.letter_spacing, 9u);
+  EXPECT_EQ(page.options.picture.aspect, Aspect::dos);
 }
 
 TEST(PlayerOptions, ColortermChoosesThePalette) {

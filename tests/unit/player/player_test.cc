@@ -12,6 +12,7 @@
 #include "player/raw_farewell.h"
 #include "player/record/cast.h"
 #include "support/fake_host.h"
+#include "support/page_ops_replay.h"
 #include "support/page_parts.h"
 #include "support/player_options.h"
 #include "support/sauce_file.h"
@@ -141,7 +142,7 @@ TEST(Player, AFileThatFailsIsReportedAndTheRestGoOn) {
               "marqplay: bad.ans: Input/output error\n");
     const std::string played = mode == "play" ? host.out
                                : mode == "-c" ? host.outputs["rec.cast"]
-                                              : test::page_stream(host.outputs["rec.html"]);
+                                              : test::page_text(host.outputs["rec.html"]);
     const std::size_t first = played.find("first"), x = played.find('x'), third = played.find("third");
     EXPECT_TRUE(first < x && x < third && third != std::string::npos) << played.substr(0, 200);
     const std::size_t xs = std::count(played.begin(), played.end(), 'x');
@@ -180,19 +181,18 @@ TEST(Player, ARecordingNeverWritesOverAnInput) {
 }
 
 // A web page of two inputs, one of them a pipe: the title of the first,
-// the PC screen's size (--size's, else the SAUCE record's width), the
-// speed given (38400 baud for none or 0) and the loop switch in its
-// settings; the stream of both through the PC's screen, after its set-up;
-// and a speed code that sets the speed from the byte after it.
+// the speed given (38400 baud for none or 0) and the loop switch in its
+// settings; each input a file of its own, at the PC screen's size (the
+// SAUCE record's width, --size's rows), through the PC's screen; and a
+// speed code that sets the speed from the byte after it.
 TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
   struct Case {
     std::vector<std::string> words;
-    std::string settings, rows;
+    std::string settings;
+    unsigned rows;
   } cases[] = {
-      {{"-b", "9600", "-l"}, R"({"title": "Alpha", "columns": 80, "rows": 25, "baud": 9600, "loop": true)", "25"},
-      {{"-b", "0", "-s", "132x50"},
-       R"({"title": "Alpha", "columns": 132, "rows": 50, "baud": 38400, "loop": false)",
-       "50"},
+      {{"-b", "9600", "-l"}, R"({"baud": 9600, "loop": true, )", 25},
+      {{"-b", "0", "-s", "132x50"}, R"({"baud": 38400, "loop": false, )", 50},
   };
   for (Case& c : cases) {
     FakeHost host;
@@ -205,11 +205,25 @@ TEST(Player, AWebPagePlaysEveryInputInTurnThroughThePcScreen) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"open a.ans", "open -", "spool", "create page.html"}));
     const std::string& page = host.outputs["page.html"];
     EXPECT_EQ(test::between(page, "<title>", "</title>"), "Alpha");
-    EXPECT_EQ(test::page_data(page, "settings"), c.settings + ", \"theme\": " + theme + "}");
-    const std::string opening = "\x1b[?7l\x1b[1;" + c.rows + "r\x1b[0;37;40m\x1b[2J\x1b[H";
-    EXPECT_EQ(test::page_stream(page), opening + "A" + block + "\r\nBC\r\n");
-    EXPECT_EQ(test::page_data(page, "timing"), "{\"pieces\": [0, " + std::to_string(opening.size()) +
-                                                   ", 1, 1, 1, 3, 3, 3, 7, 0, 3, 3], \"speeds\": [[12, 2400]]}");
+    EXPECT_EQ(test::page_data(page, "settings").substr(0, c.settings.size()), c.settings);
+    const std::vector<test::PageFilePart> files = test::page_files(page);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(test::between(files[0].settings, "\"title\": ", ","), "\"Alpha\"");
+    EXPECT_EQ(test::between(files[1].settings, "\"title\": ", ","), "null");
+    const unsigned columns = c.rows == 50 ? 132 : 80;
+    for (const test::PageFilePart& file : files) {
+      EXPECT_NE(file.settings.find("\"rows\": " + std::to_string(c.rows)), std::string::npos) << file.settings;
+      EXPECT_NE(file.settings.find("\"columns\": " + std::to_string(columns)), std::string::npos) << file.settings;
+    }
+    const test::Replayed a = test::replay(files[0].ops, columns, c.rows),
+                         b = test::replay(files[1].ops, columns, c.rows);
+    EXPECT_EQ(a.text + b.text,
+              "A\xDB"
+              "BC");
+    EXPECT_EQ(b.grid.at(0, 1).glyph, 'C');
+    using Marks = std::vector<std::pair<std::uint64_t, std::optional<std::uint32_t>>>;
+    EXPECT_EQ(b.speeds, (Marks{{8, 2400}}));
+    EXPECT_EQ(a.length + b.length, 15u);
   }
 }
 

@@ -4,18 +4,12 @@
 
 #include "player/record/cast.h"
 #include "player/record/json.h"
+#include "support/string_output.h"
 
 namespace marquil::player {
 namespace {
 
-class StringOutput final : public rt::ByteOutput {
- public:
-  std::string bytes;
-  int write(std::string_view b) override {
-    bytes += b;
-    return 0;
-  }
-};
+using test::StringOutput;
 
 TEST(Cast, JsonStringsEscapeQuotesBackslashesAndControls) {
   struct Case {

@@ -58,7 +58,7 @@ TEST(Layout, ATallAnsiIsSeenWholeUnlessTheViewSaysOtherwise) {
       {"tall ANSi on a terminal", record(1, 80, 34), std::nullopt, Medium::terminal, {132, 50}, ArtView::canvas, 50},
       {"tall ANSi, terminal unknown", record(1, 80, 34), std::nullopt, Medium::terminal, {}, ArtView::canvas, 34},
       {"tall ANSi in a cast", record(1, 80, 59), std::nullopt, Medium::cast, {}, ArtView::canvas, 59},
-      {"tall ANSi in a page", record(1, 80, 29), std::nullopt, Medium::page, {}, ArtView::canvas, 29},
+      {"tall ANSi in a page", record(1, 80, 29), std::nullopt, Medium::page, {}, ArtView::canvas, 1, true},
       {"tall ANSi in a picture", record(1, 80, 29), std::nullopt, Medium::picture, {}, ArtView::canvas, 1, true},
       {"tall ANSi, --view=screen", record(1, 80, 34), ArtView::screen, Medium::cast, {}, ArtView::screen, 25},
       {"ANSi of 25 lines", record(1, 80, 25), std::nullopt, Medium::cast, {}, ArtView::screen, 25},
