@@ -8,7 +8,8 @@ namespace {
 
 class PcCells final : public ArtCells {
  public:
-  explicit PcCells(const Layout& layout) : screen_(layout.columns, layout.rows, layout.grows) {}
+  explicit PcCells(const Layout& layout)
+      : screen_(layout.columns, layout.rows, layout.grows, ScreenText::cp437, layout.screen_rows) {}
 
   Grid& grid() override { return screen_.grid(); }
   void start_file(const std::optional<Sauce>& sauce, Encoding encoding, bool ice) override {

@@ -310,7 +310,7 @@ int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   line_ = 0;
   screen_view_.emplace(page_.ops(), layout.columns, layout.rows);
   parser_.emplace(screen_text(encoding, true));
-  pc_.emplace(layout.columns, layout.rows, *screen_view_, file.canvas);
+  pc_.emplace(layout.columns, layout.rows, *screen_view_, file.canvas, layout.screen_rows);
   pc_->set_ice(ice_ || (sauce && sauce->ice()));
   pc_->clear();
   return 0;

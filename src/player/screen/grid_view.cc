@@ -48,11 +48,11 @@ void GridView::edit(Edit what, Cursor at, unsigned count, const Sequence*) {
   }
 }
 
-GridScreen::GridScreen(unsigned columns, unsigned rows, bool canvas, ScreenText text)
+GridScreen::GridScreen(unsigned columns, unsigned rows, bool canvas, ScreenText text, unsigned screen_rows)
     : grid_(std::clamp(columns, 1u, 65535u), std::clamp(rows, 1u, 65535u)),
       view_(grid_),
       parser_(text),
-      pc_(columns, rows, view_, canvas) {}
+      pc_(columns, rows, view_, canvas, screen_rows) {}
 
 void GridScreen::feed(std::string_view bytes) {
   parser_.new_piece();

@@ -34,7 +34,8 @@ class GridView final : public View {
 // `rows`, or a canvas that starts with as many rows and grows (pc.h).
 class GridScreen {
  public:
-  GridScreen(unsigned columns, unsigned rows, bool canvas = false, ScreenText text = ScreenText::cp437);
+  GridScreen(unsigned columns, unsigned rows, bool canvas = false, ScreenText text = ScreenText::cp437,
+             unsigned screen_rows = 0);
 
   const Grid& grid() const { return grid_; }
   Grid& grid() { return grid_; }

@@ -22,6 +22,7 @@ Layout screen_layout(const std::optional<Sauce>& sauce, const std::optional<Size
   const unsigned screen_rows = size ? size->rows : pc_rows;
   l.view = view.value_or(tall_ansi(sauce, screen_rows) ? ArtView::canvas : ArtView::screen);
   l.rows = screen_rows;
+  l.screen_rows = screen_rows;
   l.grows = l.view == ArtView::canvas && (medium == Medium::page || medium == Medium::picture);
   if (l.view == ArtView::screen || size) return l;
   switch (medium) {

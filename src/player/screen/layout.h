@@ -35,6 +35,9 @@ struct Layout {
   // The rows grow as the art goes down (a page or a picture in the canvas
   // view).
   bool grows = false;
+  // The PC's screen's rows, which a canvas that starts smaller grows to
+  // when lines are inserted above what it holds.
+  unsigned screen_rows = 25;
 };
 
 // `terminal`: the terminal's size, 0 by 0 where it is not known.

@@ -16,12 +16,13 @@ unsigned Pc::canvas_limit(unsigned columns, unsigned rows) {
   return std::clamp(cells / std::max(columns, 1u), rows, 65535u);
 }
 
-Pc::Pc(unsigned columns, unsigned rows, View& view, bool canvas)
+Pc::Pc(unsigned columns, unsigned rows, View& view, bool canvas, unsigned screen_rows)
     : cols_(std::clamp(columns, 1u, 65535u)),
       rows_(std::clamp(rows, 1u, 65535u)),
       view_(view),
       canvas_(canvas),
-      limit_(canvas ? canvas_limit(cols_, rows_) : rows_) {
+      limit_(canvas ? canvas_limit(cols_, std::max(rows_, screen_rows)) : rows_),
+      screen_rows_(std::clamp(screen_rows, rows_, limit_)) {
   set_ice(false);
 }
 
@@ -80,6 +81,14 @@ void Pc::act(const Event& e) {
     case Event::Kind::end:
       ended_ = true;
       break;
+  }
+}
+
+void Pc::make_room(unsigned n) {
+  const unsigned rows = std::min(screen_rows_, rows_ + std::min(n, screen_rows_));
+  if (canvas_ && rows > rows_) {
+    rows_ = rows;
+    view_.grow(rows_);
   }
 }
 
@@ -230,6 +239,7 @@ void Pc::sequence(const Sequence& s) {
       break;
     case 'L':
     case 'M':
+      if (f == 'L' && cur_.row <= rows_) make_room(n);
       if (cur_.row <= rows_)
         view_.edit(f == 'L' ? Edit::insert_lines : Edit::delete_lines, cur_, std::min(n, rows_ - cur_.row + 1), &s);
       break;

@@ -32,7 +32,9 @@
 // written or erased in is part of it from then on; a line feed scrolls
 // only at the limit. Insert and delete line act down to the canvas's last
 // row, never past it, so a stream made for the screen (which stays in its
-// rows) keeps its screen.
+// rows) keeps its screen; but a canvas smaller than the screen first grows
+// by the lines inserted, up to the screen's rows, so that rows pushed down
+// inside the screen stay, as they did on the PC.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,9 @@ namespace marquil::player {
 
 class Pc {
  public:
-  Pc(unsigned columns, unsigned rows, View& view, bool canvas = false);
+  // `screen_rows`: a canvas's PC screen, when it starts with fewer rows (0:
+  // `rows`).
+  Pc(unsigned columns, unsigned rows, View& view, bool canvas = false, unsigned screen_rows = 0);
 
   void act(const Event& e);
   void set_ice(bool ice);
@@ -97,12 +101,15 @@ class Pc {
   unsigned bottom() const { return canvas_ ? limit_ : rows_; }
   // A canvas takes in the cursor's row.
   void reach();
+  // A canvas smaller than the screen makes room for `n` lines inserted.
+  void make_room(unsigned n);
   void set_rendition();
 
   unsigned cols_, rows_;
   View& view_;
   bool canvas_;
   unsigned limit_;
+  unsigned screen_rows_;
   Cursor cur_, saved_;
   PcPen pen_;
   bool ice_ = false;

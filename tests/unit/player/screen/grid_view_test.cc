@@ -49,6 +49,32 @@ TEST(GridCanvas, GrowsAsTheArtGoesDownAndEndsAsTallAsIt) {
   }
 }
 
+// A canvas that starts smaller than the PC's screen grows by the lines
+// inserted above what it holds, up to the screen's rows, as MARQUIL's drop
+// mode builds its frame on the top row and pushes it down.
+TEST(GridCanvas, InsertedLinesPushRowsDownInsideTheScreen) {
+  struct Case {
+    const char* what;
+    std::string art;
+    unsigned rows;
+    unsigned row;
+    std::string text;
+  } cases[] = {
+      {"a frame pushed down from the top row", "frame\x1b[1;1H\x1b[1L\x1b[1L\x1b[1;1Htop", 3, 2, "frame"},
+      {"two lines inserted over three", lines(1, 3) + "\x1b[H\x1b[2L", 5, 4, "line 3"},
+      {"up to the screen's rows, and no further", lines(1, 24) + "\x1b[H\x1b[5L", 25, 24, "line 20"},
+      {"a canvas taller than the screen keeps its rows", lines(1, 30) + "\x1b[H\x1b[2L", 30, 29, "line 28"},
+      {"delete line takes no row", lines(1, 3) + "\x1b[H\x1b[2M", 3, 0, "line 3"},
+  };
+  for (const Case& c : cases) {
+    GridScreen screen(80, 1, true, ScreenText::cp437, 25);
+    screen.feed(c.art);
+    screen.end_file();
+    EXPECT_EQ(screen.grid().rows(), c.rows) << c.what;
+    EXPECT_EQ(row_text(screen.grid(), c.row), c.text) << c.what;
+  }
+}
+
 // The same art on the PC's screen scrolls at its last row, and a canvas
 // that reaches its limit scrolls there too.
 TEST(GridCanvas, TheScreenScrollsAndTheCanvasOnlyAtItsLimit) {
