@@ -7,8 +7,10 @@ set(MARQUIL_MAINTAINER "MARQUIL maintainers <marquil@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README shows its pictures by their relative paths, and its examples
-# play the sample text where Debian keeps a package's examples.
+# The README shows its pictures and links its documents by their relative
+# paths, and its examples play the sample text where Debian keeps a
+# package's examples.
+install(FILES doc/linux.md doc/performance.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 install(FILES doc/title.gif doc/title.png doc/web.png doc/pc-screen-raw.png doc/pc-screen-pc.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 install(FILES sample/marquil.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # Debian wants a native package's changelog as changelog.gz, compressed

@@ -100,32 +100,34 @@ for picture in $(sed -n 's/^!\[[^]]*\](\([^)]*\))$/\1/p' "$doc/README.md"); do
   [ -s "$doc/$picture" ] || fail "the installed README shows $picture, which the package does not hold"
 done
 
-# The examples that the README and marqplay(1) give for the installed
-# sample work as written, in a folder of their own: the programs and the
-# paths under /usr are the unpacked tree's. A line that ends in a backslash
-# goes on in the next one. A recording at 9600 baud takes its time, so the
-# player is stopped after a few seconds, by which time it has played the
-# start of the stream.
-installed_examples() {
-  grep -h '^    marquil /usr/share/doc/marquil/examples/' "$doc/README.md"
+# The examples a reader sees in the README's sections on the programs'
+# everyday use, and those marqplay(1) gives for the installed sample, run as
+# written, one after another in one folder (a recording made by one is
+# played by the next), at a terminal of their own (script's), with the
+# programs and the paths under /usr the unpacked tree's. A line that ends in
+# a backslash goes on in the next one. An example that plays at a line's
+# pace is stopped after a few seconds, and no key ends one (script reads
+# from a pipe that stays open): it ends with 0, or with timeout's 124.
+readme_examples() {
+  awk '/^## marquil$/ { on = 1 } /^## Windows$/ { on = 0 } on' "$doc/README.md" |
+    grep -E '^    (marquil|marqplay|MARQUIL_BAUD=)' | grep -vE 'INFILE|\[OPTION\]'
+}
+man_examples() {
   LC_ALL=C MANWIDTH=200 man -l "$root/usr/share/man/man1/marqplay.1.gz" 2>/dev/null |
     sed -n '/^ *marquil \/usr\/share\/doc\/marquil\/examples\//{ :more; /\\$/{ N; s/\\\n *//; b more; }; p; }'
 }
-mapfile -t examples < <(installed_examples | sed 's/^ *//')
-(( ${#examples[@]} >= 2 )) || fail "the README and marqplay(1) give no example for the installed sample"
+mapfile -t examples < <({ readme_examples; man_examples; } | sed 's/^ *//')
+(( ${#examples[@]} >= 6 )) || fail "the README and marqplay(1) give ${#examples[@]} examples for the installed sample"
+mkdir "$work/example"
 for example in "${examples[@]}"; do
-  rm -rf "$work/example"
-  mkdir "$work/example"
   line=${example//\/usr\//$root/usr/}
   status=0
-  (cd "$work/example" && PATH=$root/usr/bin:$PATH setsid -w timeout 3 bash -c "$line" <"$work/empty" >"$work/example.out" 2>&1) ||
-    status=$?
-  expect_eq "$status" 124 "'$example' (the player stopped by timeout): exit status ($(head -c 300 "$work/example.out"))"
-  recording=$work/example/demo.ans
-  [ -s "$recording" ] || fail "'$example' recorded nothing"
-  played=$(stat -c %s "$work/example.out")
-  (( played > 1000 && played < $(stat -c %s "$recording") )) ||
-    fail "'$example': the player wrote $played bytes of a $(stat -c %s "$recording")-byte recording in 3 s"
+  (cd "$work/example" && PATH=$root/usr/bin:$PATH TERM=xterm-256color LC_ALL=C.UTF-8 \
+    timeout 3 script -qec "$line" /dev/null < <(sleep 4) >"$work/example.out" 2>&1) || status=$?
+  [[ $status == 0 || $status == 124 ]] || fail "'$example': exit status $status ($(head -c 300 "$work/example.out"))"
+done
+for made in demo.ans demo.utf8.ans demo.cast demo.html demo.png demo.gif; do
+  [ -s "$work/example/$made" ] || fail "the examples make no $made"
 done
 
 # What addr2line makes of a runtime error's location, as the README says:
