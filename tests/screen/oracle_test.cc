@@ -16,7 +16,6 @@
 namespace marquil::test {
 namespace {
 
-using player::Palette;
 using player::PcScreen;
 using player::ScreenSettings;
 using player::ScreenText;
@@ -58,17 +57,8 @@ TEST(Oracle, TheLayersWriteWhatTheOldModelWrote) {
   for (const std::string& run : marquil_runs()) inputs.push_back(run);
   for (const Fixture& f : fixtures()) inputs.push_back(f.art);
   for (std::uint32_t seed = 0; seed < 60; ++seed) inputs.push_back(random_art(seed));
-  std::vector<ScreenSettings> settings(9);
-  settings[1].view_columns = 40;
-  settings[1].view_rows = 12;
-  settings[2].view_columns = 120;
-  settings[2].view_rows = 30;
-  settings[3].palette = Palette::vga;
-  settings[3].ice = true;
-  settings[4].text = ScreenText::utf8;
-  settings[5].text = ScreenText::bytes;
-  settings[6].columns = 9;
-  settings[6].rows = 4;
+  std::vector<ScreenSettings> settings = screen_shapes();
+  settings.resize(9);
   settings[7].columns = 132;
   settings[7].view_columns = 100;
   settings[7].view_rows = 50;

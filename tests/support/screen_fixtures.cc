@@ -120,4 +120,19 @@ std::vector<Fixture> fixtures() {
   return all;
 }
 
+std::vector<player::ScreenSettings> screen_shapes() {
+  std::vector<player::ScreenSettings> settings(7);
+  settings[1].view_columns = 40;
+  settings[1].view_rows = 12;
+  settings[2].view_columns = 120;
+  settings[2].view_rows = 30;
+  settings[3].palette = player::Palette::vga;
+  settings[3].ice = true;
+  settings[4].text = player::ScreenText::utf8;
+  settings[5].text = player::ScreenText::bytes;
+  settings[6].columns = 9;
+  settings[6].rows = 4;
+  return settings;
+}
+
 }  // namespace marquil::test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "player/screen/pc_screen.h"
+
 namespace marquil::test {
 
 // CUP to `row`, `col`.
@@ -26,5 +28,10 @@ struct Fixture {
 void PrintTo(const Fixture& f, std::ostream* os);
 
 std::vector<Fixture> fixtures();
+
+// The screens the model's shortcuts are held to its steps on: the PC's 80
+// by 25 on a terminal as large, smaller and larger; the VGA's colours with
+// iCE; UTF-8 and bytes; a screen of 9 by 4.
+std::vector<player::ScreenSettings> screen_shapes();
 
 }  // namespace marquil::test

@@ -11,6 +11,7 @@
 #include "player/screen/pc_screen.h"
 #include "player/source/encoding.h"
 #include "support/random_art.h"
+#include "support/screen_fixtures.h"
 
 namespace marquil::player {
 
@@ -283,17 +284,7 @@ std::string played(const std::string& art, const ScreenSettings& s, std::size_t 
 // groups of sequences known from the last time, a ticker's steps, the
 // pauses) write the very bytes that the model's steps write.
 TEST(PcScreen, ItsShortcutsWriteWhatItsStepsWrite) {
-  std::vector<ScreenSettings> settings(7);
-  settings[1].view_columns = 40;
-  settings[1].view_rows = 12;
-  settings[2].view_columns = 120;
-  settings[2].view_rows = 30;
-  settings[3].palette = Palette::vga;
-  settings[3].ice = true;
-  settings[4].text = ScreenText::utf8;
-  settings[5].text = ScreenText::bytes;
-  settings[6].columns = 9;
-  settings[6].rows = 4;
+  const std::vector<ScreenSettings> settings = test::screen_shapes();
   std::vector<std::string> inputs = marquil_streams();
   for (std::uint32_t seed = 0; seed < 80; ++seed) inputs.push_back(random_art(seed));
   for (std::size_t i = 0; i < inputs.size(); ++i) {
