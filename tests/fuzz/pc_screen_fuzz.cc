@@ -31,6 +31,7 @@
 #include "player/screen/grid_view.h"
 #include "player/screen/pc_screen.h"
 #include "player/source/encoding.h"
+#include "support/grid_cell.h"
 #include "support/pc_grid.h"
 #include "support/pc_screen_shortcuts.h"
 #include "support/vt_screen.h"
@@ -38,6 +39,7 @@
 namespace {
 
 using namespace marquil::player;
+using marquil::test::grid_cell;
 using marquil::test::PcCell;
 using marquil::test::PcGrid;
 using marquil::test::VtScreen;
@@ -52,16 +54,6 @@ void check(bool ok, const char* what) {
 bool same(const PcCell& a, const PcCell& b) {
   if (a.glyph != b.glyph || a.bg != b.bg) return false;
   return a.glyph == U' ' || (a.fg == b.fg && a.blink == b.blink);
-}
-
-PcCell grid_cell(const Grid& g, int row, int col) {
-  const Cell& c = g.at(static_cast<unsigned>(row - 1), static_cast<unsigned>(col - 1));
-  PcCell out;
-  out.glyph = c.character;
-  out.fg = c.rendition.fg;
-  out.bg = c.rendition.bg;
-  out.blink = c.rendition.blink;
-  return out;
 }
 
 // The terminal's cells against the grid's, where both have them. A

@@ -11,6 +11,7 @@
 #include "player/screen/glyphs.h"
 #include "player/screen/grid_view.h"
 #include "player/screen/pc_screen.h"
+#include "support/grid_cell.h"
 #include "support/pc_grid.h"
 #include "support/pc_screen_shortcuts.h"
 #include "support/random_art.h"
@@ -34,16 +35,6 @@ struct Shape {
   Palette palette = Palette::terminal;
   bool ice = false;
 };
-
-PcCell grid_cell(const player::Grid& g, int row, int col) {
-  const player::Cell& c = g.at(static_cast<unsigned>(row - 1), static_cast<unsigned>(col - 1));
-  PcCell out;
-  out.glyph = c.character;
-  out.fg = c.rendition.fg;
-  out.bg = c.rendition.bg;
-  out.blink = c.rendition.blink;
-  return out;
-}
 
 // Returns the first cell that differs, or "".
 std::string first_difference(const std::string& art, const Shape& shape, std::uint32_t cuts, bool shortcuts) {
