@@ -60,12 +60,28 @@ async function playedToTheEnd(page) {
 // glyph in code page 437 as '?'.
 function asGlyphs(screen) {
   const known = new Set(web.glyphs());
-  return {...screen, rows: screen.rows.map((row) => row.map(([text, ...rest]) =>
-    [known.has(text) ? text : '?', ...rest]))};
+  return {...screen, rows: screen.rows.map((row) => row.map((cell) => cell &&
+    [known.has(cell[0]) ? cell[0] : '?', ...cell.slice(1)]))};
+}
+
+// A terminal joins a character of no width to the one it printed before
+// it, where the PC gives it a cell of its own, a '?': the cell that holds
+// it joined and the cell after it are left out of both screens.
+function withoutJoined(actual, expected) {
+  const out = {actual: {...actual, rows: actual.rows.map((row) => row.slice())},
+    expected: {...expected, rows: expected.rows.map((row) => row.slice())}};
+  expected.rows.forEach((row, y) => row.forEach(([text], x) => {
+    if ([...text].length < 2) return;
+    for (const screen of [out.actual, out.expected]) {
+      for (const at of [x, x + 1]) if (screen.rows[y] && at < screen.rows[y].length) screen.rows[y][at] = null;
+    }
+  }));
+  return out;
 }
 
 function assertSameScreen(actual, expected, what) {
-  const differences = web.screenDifferences(actual, asGlyphs(expected));
+  const compared = withoutJoined(actual, expected);
+  const differences = web.screenDifferences(compared.actual, asGlyphs(compared.expected));
   assert.deepEqual(differences, [], what + ': the page and libvterm differ');
 }
 
@@ -447,6 +463,25 @@ test('played to its end in the canvas view, the canvas is --png\'s picture: font
     });
     assert.ok(Math.abs(shape[0] - shape[1]) < 0.01, `${name}: shown at ${shape[0]}, drawn at ${shape[1]}`);
     assertQuiet(opened, name);
+    await page.close();
+  }
+});
+
+test('a character of no width after a deleted line has a cell of its own, a \'?\', on the canvas as in --png', async () => {
+  // "O[", a deleted line, then U+033F, a combining mark: in UTF-8 one
+  // character, which the PC's font lacks, in the column that the deletion
+  // left the cursor in; in code page 437 its two bytes are two glyphs.
+  const input = path.join(dir, 'no-width.txt');
+  fs.writeFileSync(input, Buffer.from('O[\x1b[M\u033f'));
+  for (const [options, row] of [[[], '  ?'], [['-e', 'utf8'], '  ?'], [['-e', 'cp437'], '  \u2560\u2510']]) {
+    const what = options.join(' ') || 'auto';
+    const opened = await web.open(browser, web.marqplayPage(dir, 'no-width', [...options, input]));
+    const {page} = opened;
+    await playedToTheEnd(page);
+    await page.evaluate(() => marqplay.pause());
+    assert.equal(await web.rowText(page, 0), row, what);
+    assertPictureOnCanvas(await canvasRgb(page), web.marqplayPicture(dir, 'png', [...options, input]), what);
+    assertQuiet(opened, what);
     await page.close();
   }
 });

@@ -17,7 +17,9 @@
 //           [--aspect=dos|square] [--font=NAME] [--encoding=cp437|utf8]
 //           [--blink=hidden]
 //       the PC's screen after the stream, painted as pictures are: "W H\n"
-//       and then W by H bytes, each pixel's colour (0 to 15).
+//       and then W by H bytes, each pixel's colour (0 to 15). Without
+//       --encoding, in the one auto chooses for a recording, as a page
+//       made without -e has it.
 #include <vterm.h>
 
 #include <cstdio>
@@ -93,17 +95,22 @@ player::Size size_of(const Args& a) {
   return *size;
 }
 
+// The encoding given, or the one auto chooses for a recording of `line`.
+player::Encoding recording_encoding(const std::string& line, player::Encoding encoding) {
+  player::EncodingScan scan;
+  scan.feed(line);
+  scan.finish();
+  return player::choose_encoding(encoding, true, scan);
+}
+
 // What the terminal gets for the whole stream through the PC's screen, at
 // its size, in the encoding given or the one auto chooses for a recording:
 // as the page has it, but in one go and without the page writer.
 std::string through_screen(const std::string& line, player::Size size, player::Encoding encoding) {
-  player::EncodingScan scan;
-  scan.feed(line);
-  scan.finish();
   player::ScreenSettings settings;
   settings.columns = settings.view_columns = size.columns;
   settings.rows = settings.view_rows = size.rows;
-  settings.text = player::screen_text(player::choose_encoding(encoding, true, scan), true);
+  settings.text = player::screen_text(recording_encoding(line, encoding), true);
   player::PcScreen screen(settings);
   std::string out;
   screen.open(out);
@@ -199,9 +206,11 @@ int show_picture(const Args& a) {
     auto o = a.options.find(name);
     return o == a.options.end() ? otherwise : o->second;
   };
-  player::GridScreen screen(size.columns, size.rows, option("canvas", "0") == "1",
-                            player::screen_text(encoding_of(a), true));
-  screen.feed(read_file(a.words[1]));
+  const std::string line = read_file(a.words[1]);
+  player::GridScreen screen(
+      size.columns, size.rows, option("canvas", "0") == "1",
+      player::screen_text(recording_encoding(line, encoding_of(a, player::Encoding::automatic)), true));
+  screen.feed(line);
   screen.end_file();
   player::PictureSettings settings;
   settings.letter_spacing = option("spacing", "8") == "9" ? 9 : 8;
