@@ -486,6 +486,57 @@ test('a character of no width after a deleted line has a cell of its own, a \'?\
   }
 });
 
+test('in the canvas view the page scrolls to keep the row being drawn in sight, and ends with the art whole', async () => {
+  // 100 rows of 40 bytes, the last without its line end: a SAUCE ANSi
+  // taller than the screen, so the view is the canvas, in a window that
+  // shows some 15 of them. At 2400 baud a row takes 166.7 ms.
+  const rows = 100;
+  const lines = [];
+  for (let row = 0; row < rows; row++) lines.push(`\x1b[${31 + row % 7}m` + `row ${row} `.padEnd(33, '\xdb'));
+  const input = path.join(dir, 'follow.ans');
+  fs.writeFileSync(input, Buffer.concat([Buffer.from(lines.join('\r\n'), 'latin1'),
+    web.sauceRecord('follow', {width: 80, height: rows})]));
+  const opened = await web.open(browser, web.marqplayPage(dir, 'follow', ['-b', '2400', input]), {width: 700, height: 300});
+  const {page} = opened;
+  const at = await web.testClock(page);
+  // Where a row of the art is in the window, in CSS pixels.
+  const seen = (row) => page.evaluate((row) => {
+    const canvas = document.getElementById('canvas');
+    const r = canvas.getBoundingClientRect();
+    const scale = r.height / canvas.height;
+    return {top: r.top + row * 16 * scale, bottom: r.top + (row + 1) * 16 * scale, window: innerHeight,
+      scrollY, canvasRows: canvas.height / 16};
+  }, row);
+  const inSight = (where, what) => assert.ok(where.top >= -0.5 && where.bottom <= where.window + 0.5,
+    `${what}: the row at ${where.top} to ${where.bottom} of a window of ${where.window}`);
+  const rowMs = 40 * 10000 / 2400;
+  let scrolled = 0;
+  // Frames some rows apart, and one that jumps 30 rows.
+  for (const ms of [100, 10 * rowMs + 50, 20 * rowMs + 50, 21 * rowMs + 50, 50 * rowMs + 50, 80 * rowMs + 50]) {
+    const state = await at(ms);
+    const row = Math.floor((state.line - 1) / 40);
+    const where = await seen(row);
+    inSight(where, `row ${row} at ${ms} ms`);
+    assert.equal(where.canvasRows, row + 1, `at ${ms} ms the canvas has the rows drawn so far`);
+    assert.ok(where.scrollY >= scrolled, `the page goes down with the drawing at ${ms} ms`);
+    scrolled = where.scrollY;
+  }
+  assert.ok(scrolled > 0, 'the page scrolled');
+  // Played to its end in one frame: the canvas as tall as the art, its
+  // last row in sight.
+  const state = await at(1e9);
+  assert.equal(state.playing, false);
+  const end = await seen(rows - 1);
+  assert.equal(end.canvasRows, rows);
+  inSight(end, 'the last row at the end');
+  // Started again, the drawing is at the top, and so is the page.
+  await page.evaluate(() => marqplay.restart());
+  await at(50);
+  inSight(await seen(0), 'the first row after a restart');
+  assertQuiet(opened, 'follow');
+  await page.close();
+});
+
 test('paused at a time on the test clock, the canvas is the --gif frame for that time', async () => {
   // At 2500 baud a byte takes 4 ms. A frame at t shows every byte whose
   // last bit has come by then; the page shows a byte from its first bit,

@@ -481,6 +481,8 @@
 
   function paint() {
     const s = player.screen;
+    // Cells that the operations changed, not the blink: the drawing moved.
+    const drawn = !!s.dirty;
     const shown = Math.floor(blinkTime() / BLINK_MS) % 2 === 0;
     if (painter.fit(s)) {
       // A new size (the canvas view grows): all of it anew, and its scale.
@@ -494,15 +496,22 @@
     if (s.dirty) {
       painter.paint(s, s.dirty, blinkShown);
       s.dirty = null;
-      if (files[current].canvas && playing) follow(s);
+      if (drawn && files[current].canvas) follow(s);
     }
   }
 
-  // In the canvas view the page scrolls to keep the row being drawn in sight.
+  // In the canvas view the page scrolls, as little as it takes, to keep the
+  // row being drawn in sight: down as the art goes down, up where it goes
+  // back. The frame that ends the art follows it too, and the blink, which
+  // changes no row, moves nothing (a reader may have scrolled away).
   function follow(s) {
     const rect = canvas.getBoundingClientRect();
-    const y = rect.top + rect.height * Math.min(s.row + 1, s.rows) / s.rows;
-    if (y > window.innerHeight) window.scrollBy(0, y - window.innerHeight);
+    const row = Math.min(s.row, s.rows - 1);
+    const scale = rect.height / canvas.height;
+    const top = rect.top + painter.rowTop(row) * scale;
+    const bottom = rect.top + painter.rowTop(row + 1) * scale;
+    if (bottom > window.innerHeight) window.scrollBy(0, Math.min(bottom - window.innerHeight, top));
+    else if (top < 0) window.scrollBy(0, top);
   }
 
   function newPass(at) {
