@@ -220,6 +220,17 @@ test('pause holds the screen, play goes on, restart and loop start again on a cl
   state = await at(6000 + 2 * state.total + 5);
   assert.equal(state.passes, passes + 2);
   assert.equal(await firstRow(), 'First');
+  // Restarted while it plays, it goes on in frames of its own: the clock
+  // moved, and no tick asked for.
+  assert.equal(state.playing, true);
+  const restarted = await page.evaluate(() => {
+    marqplay.restart();
+    window.testNow += 100;
+    return marqplay.state().written;
+  });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  state = await page.evaluate(() => marqplay.state());
+  assert.deepEqual([state.line, state.written > restarted], [97, true], 'a restart while playing goes on');
   assertQuiet(opened, 'lines');
   await page.close();
 });

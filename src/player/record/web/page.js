@@ -591,13 +591,13 @@
     show();
   }
 
+  // A new pass from the start, playing, with frames of its own whether it
+  // played before or not.
   function restart() {
-    const wasPlaying = playing;
     newPass(clock());
     stopFrames();
     playing = true;
-    if (wasPlaying) tick();
-    else run();
+    run();
   }
 
   // Goes to `ms` of the file at once: the operations up to it replayed on a
