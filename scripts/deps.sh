@@ -30,7 +30,8 @@ case "${1:-build}" in
     # A browser, and Node.js with npm to install puppeteer-core, which
     # drives it, for the web page's tests.
     packages+=(chromium nodejs npm) ;;
-  bench) packages+=(util-linux bsdutils time pv ansilove gifsicle) ;;
+  # The browser and Node.js, for the web page's start.
+  bench) packages+=(util-linux bsdutils time pv ansilove gifsicle chromium nodejs npm) ;;
   package) packages+=(dpkg-dev file) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix zip groff-base) ;;
   docs) packages+=(util-linux tmux ansilove) ;;
