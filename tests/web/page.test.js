@@ -145,6 +145,17 @@ test('the bytes written by each moment follow the speed, the chosen one and the 
   let state = await at(0);
   assert.equal(state.total, stretch1 + stretch2 + 400 * 10000 / 9600);
   assert.equal(state.playing, false, 'the end');
+  // The last byte on its time: in the tick at the moment it begins, a
+  // byte's time before the end, with the rest of the stream.
+  const byteMs = 10000 / 9600;
+  await page.evaluate(() => {
+    window.testNow = 0;
+    marqplay.restart();
+  });
+  state = await at(state.total - byteMs - 0.01);
+  assert.deepEqual([state.line, state.written < state.streamSize], [1999, true], 'just before the last byte');
+  state = await at(state.total - byteMs + 0.01);
+  assert.deepEqual([state.line, state.written], [2000, state.streamSize], 'the last byte');
 
   // A speed chosen in the page goes on from the point reached: at 9600
   // baud, 480 bytes in 500 ms; then at 2400, 240 more in 1000 ms. The
