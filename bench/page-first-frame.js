@@ -18,6 +18,7 @@
 // 150 ms after the load event, or a last byte later than one frame of 60.
 'use strict';
 
+const fs = require('node:fs');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const web = require(path.join(__dirname, '..', 'tests', 'web', 'browser.js'));
@@ -118,10 +119,9 @@ async function main() {
 
   const missed = [];
   const row = (...cells) => console.log(`| ${cells[0].padEnd(38)} | ${cells.slice(1).map((c, i) =>
-    c.padStart([10, 12, 14, 6][i])).join(' | ')} |`);
-  row('page', 'page bytes', 'load ms', 'first frame ms', 'target');
-  row('-'.repeat(38), '-'.repeat(10), '-'.repeat(12), '-'.repeat(14), '-'.repeat(6));
-  const fs = require('node:fs');
+    c.padStart([10, 13, 24, 6][i])).join(' | ')} |`);
+  row('page', 'page bytes', 'load event ms', 'first frame after it, ms', 'target');
+  row('-'.repeat(38), '-'.repeat(10), '-'.repeat(13), '-'.repeat(24), '-'.repeat(6));
   for (const {name, file, loads} of pages) {
     const load = median(loads.map((l) => l.load));
     const after = median(loads.map((l) => l.frame - l.load));
