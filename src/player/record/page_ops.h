@@ -99,11 +99,18 @@ class PageOps {
   std::uint64_t position() const { return position_; }
 
  private:
-  void wait_for(std::uint64_t position);
-  void colour(Rendition r);
-  void cursor_to(unsigned row, unsigned column);
-  void varint(std::uint64_t n);
-  void text(const Cell* cells, std::size_t n, bool timed);
+  // An operation's bytes on their way to the stream (page_ops.cc).
+  struct Buffer {
+    char bytes[512];
+    char* at = bytes;
+    std::size_t room() const { return static_cast<std::size_t>(bytes + sizeof bytes - at); }
+  };
+  // Each writes at `o` and returns where its bytes end.
+  char* wait_for(char* o, std::uint64_t position);
+  char* colour(char* o, Rendition r);
+  char* cursor_to(char* o, unsigned row, unsigned column);
+  void text(Buffer& b, const Cell* cells, std::size_t n, bool timed);
+  void flush(Buffer& b);
 
   std::string& out_;
   std::uint64_t position_ = 0, target_ = 0, last_ = 0;

@@ -310,6 +310,7 @@ int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   line_ = 0;
   screen_view_.emplace(page_.ops(), layout.columns, layout.rows);
   parser_.emplace(screen_text(encoding, true));
+  parser_->shortcuts(shortcuts_);
   pc_.emplace(layout.columns, layout.rows, *screen_view_, file.canvas, layout.screen_rows);
   pc_->set_ice(ice_ || (sauce && sauce->ice()));
   pc_->clear();
@@ -325,6 +326,13 @@ int PageRecording::add(std::string_view bytes) {
   const char* const end = start + bytes.size();
   PageOps& ops = page_.ops();
   for (const char* p = start; p < end && !pc_->ended();) {
+    if (shortcuts_ && *p == '\x1b' && parser_->idle()) {
+      if (const char* q = steps_.take(p, end, line_ + static_cast<std::uint64_t>(p - start), *pc_, *screen_view_);
+          q != p) {
+        p = q;
+        continue;
+      }
+    }
     const Event e = parser_->next(p, end);
     const std::uint64_t after = line_ + static_cast<std::uint64_t>(p - start);
     if (e.kind == Event::Kind::text && e.text >= start && e.text < end) {

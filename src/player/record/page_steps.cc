@@ -1,0 +1,106 @@
+#include "player/record/page_steps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "player/record/web_page.h"
+#include "player/screen/glyphs.h"
+#include "player/screen/step_bytes.h"
+
+namespace marquil::player {
+
+namespace {
+
+// A rendition's bytes in a cell of eight.
+std::uint64_t pen_word(Rendition r) {
+  std::uint64_t w;
+  const Cell c{0, r, 0};
+  std::memcpy(&w, &c, sizeof w);
+  return w;
+}
+
+}  // namespace
+
+PageSteps::PageSteps() {
+  // The cells of the 256 bytes as eight bytes each, in a blank rendition,
+  // as the PC makes them: a cell of text is one of them with its
+  // rendition's bytes put in.
+  static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+  for (unsigned b = 0; b < 256; ++b) {
+    const Cell c{static_cast<std::uint8_t>(b), Rendition{0, 0, false}, glyphs().character[b]};
+    std::memcpy(&glyph_words_[b], &c, sizeof c);
+  }
+}
+
+// Step m's DCH moves the row from `from` on left by k, and its text goes
+// in at `col`: a cell right of the text has come from k columns further
+// right at each step, so after step m's deletion the cells under its text
+// are those that stood k * (m + 1) columns right of it before the first
+// step, or blanks where that is past the row's end.
+const char* PageSteps::take(const char* p, const char* end, std::uint64_t position, Pc& pc, PageView& view) {
+  using namespace step_bytes;
+  unsigned row = 0, from = 0, k = 0, row2 = 0, col = 0;
+  const char* const deletion = read_position(p, end, row, from);
+  if (deletion == nullptr || row > pc.rows() || end - deletion < 3 || deletion[0] != '\x1b' || deletion[1] != '[')
+    return p;
+  const char* const f = read_number(deletion + 2, end, k);
+  if (f == nullptr || f == end || *f != 'P') return p;
+  const char* const text = read_position(f + 1, end, row2, col);
+  const unsigned cols = pc.columns();
+  if (text == nullptr || row2 != row || col < from || k > max_text || col + k > cols ||
+      (col + k - 1 - from) / k + 1 > texts)
+    return p;
+
+  Grid& grid = view.grid_;
+  PageOps& ops = view.ops_;
+  const Rendition pen = rendition_of(pc.rendition_code());
+  const Cell blank{' ', pen, U' '};
+  const std::uint64_t pen_cell = pen_word(pen);
+  const unsigned r = row - 1, left = from - 1, at = col - 1;
+  const Cell* const before = &grid.at(r, 0);  // the row as it was before the first step
+  const auto moved = static_cast<std::uint64_t>(deletion - p), deleted = static_cast<std::uint64_t>(f + 1 - p);
+  const auto prefix = static_cast<std::size_t>(text - p);
+  const std::size_t step = prefix + k;
+  std::size_t steps = 0;
+  for (const char* next = p; static_cast<std::size_t>(end - next) >= step; next += step, ++steps) {
+    if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) break;
+    const std::uint64_t line = position + static_cast<std::uint64_t>(next - p);
+    // The events' operations: each sequence where its bytes end, the text
+    // from the byte after the one before it.
+    ops.reach(line + moved);
+    ops.reach(line + deleted);
+    ops.edit(PageEdit::delete_characters, r, left, k);
+    ops.reach(line + prefix);
+    ops.reach(line + prefix + 1, line + step);
+    const std::size_t under = at + std::size_t{k} * (steps + 1);
+    for (std::size_t i = 0; i < k; ++i) {
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(next[prefix + i])] | pen_cell;
+      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+      const Cell& now = under + i < cols ? before[under + i] : blank;
+      same_[i] = now.glyph == cells_[i].glyph && now.rendition == cells_[i].rendition;
+    }
+    ops.put(r, at, cells_, k, same_);
+    texts_[steps % texts] = next + prefix;
+  }
+  if (steps == 0) return p;
+  // The row after them all: gone left by k for each step, and each step's
+  // text gone left by k for each step after it; only the texts still at
+  // `from` or right of it are in it.
+  const unsigned span = cols - from + 1;
+  grid.shift_cells(r, left, -static_cast<int>(std::min<std::size_t>(steps * k, span)), blank);
+  for (std::size_t m = 0; m < steps; ++m) {
+    const std::size_t back = std::size_t{k} * m;
+    if (back > col + k - 1 - from) break;
+    const std::size_t skip = col < from + back ? from + back - col : 0;
+    const char* const t = texts_[(steps - 1 - m) % texts] + skip;
+    for (std::size_t i = 0; i < k - skip; ++i) {
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(t[i])] | pen_cell;
+      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+    }
+    grid.put(r, static_cast<unsigned>(col + skip - back - 1), cells_, k - skip);
+  }
+  pc.follow(Cursor{row, col + k}, pc.pen());
+  return p + steps * step;
+}
+
+}  // namespace marquil::player

@@ -1,0 +1,43 @@
+// The page's shortcut: a ticker's steps, as MARQUIL writes them again and
+// again, taken many at a time. A step is ESC "[" row ";" from "H",
+// ESC "[" k "P", ESC "[" row ";" col "H" and k printable bytes that end
+// before the row's last column, in a row of the screen.
+//
+// The operations of each step are still told one by one, at the same
+// bytes of the line and with the same cells as the parser's events would
+// give them (the PC's steps being known), so that the stream is the same
+// bytes; what is skipped is the parser and the PC, and the mirror's work:
+// the cells that a step finds under its text are worked out from the row
+// as it was before the first step, and the row is set once at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "player/screen/grid.h"
+#include "player/screen/pc.h"
+
+namespace marquil::player {
+
+class PageView;
+
+class PageSteps {
+ public:
+  PageSteps();
+
+  // The steps at `p`, with the parser idle and `position` the line's
+  // position at `p`; returns where they end (`p` for none).
+  const char* take(const char* p, const char* end, std::uint64_t position, Pc& pc, PageView& view);
+
+ private:
+  static constexpr std::size_t max_text = 256;
+  // Where the texts of the last steps are, a ring: those still in the row
+  // at the end.
+  static constexpr std::size_t texts = 256;
+  const char* texts_[texts] = {};
+  std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
+  Cell cells_[max_text];
+  std::uint8_t same_[max_text] = {};
+};
+
+}  // namespace marquil::player
