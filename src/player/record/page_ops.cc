@@ -1,11 +1,7 @@
 #include "player/record/page_ops.h"
 
-namespace marquil::player {
 
-// Each operation is put together in a buffer of the call's own and
-// appended to the stream at once: a byte at a time into the string, every
-// store could change the string's own size and pointer as far as the
-// compiler knows, and each append checks for room.
+namespace marquil::player {
 
 namespace {
 
@@ -68,7 +64,6 @@ void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t 
   constexpr std::size_t gap = 4;
   const std::uint64_t start = std::max(position_, target_ == 0 ? 0 : target_ - 1);
   const std::size_t timed = last_ > start ? static_cast<std::size_t>(std::min<std::uint64_t>(n, last_ - start)) : 0;
-  Buffer b;
   for (std::size_t i = 0; i < n;) {
     if (same != nullptr && same[i] != 0) {
       ++i;
@@ -80,110 +75,128 @@ void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t 
     }
     if (i < timed) {
       const std::size_t to = std::min(end, timed);
-      b.at = wait_for(b.at, start + i);
-      b.at = cursor_to(b.at, row, column + static_cast<unsigned>(i));
-      text(b, cells + i, to - i, true);
+      char* o = wait_for(room(2 * max_head), start + i);
+      o = cursor_to(o, row, column + static_cast<unsigned>(i));
+      done(text(o, cells + i, to - i, true));
       position_ = start + to;
       column_ = column + static_cast<unsigned>(to);
     }
     if (end > timed) {
       const std::size_t from = std::max(i, timed);
-      b.at = wait_for(b.at, start + timed);
-      b.at = cursor_to(b.at, row, column + static_cast<unsigned>(from));
-      text(b, cells + from, end - from, false);
+      char* o = wait_for(room(2 * max_head), start + timed);
+      o = cursor_to(o, row, column + static_cast<unsigned>(from));
+      done(text(o, cells + from, end - from, false));
       column_ = column + static_cast<unsigned>(end);
     }
     i = end;
-    if (b.room() < 2 * max_head) flush(b);
   }
-  flush(b);
   target_ = std::max(target_, start + timed);
 }
 
-void PageOps::text(Buffer& b, const Cell* cells, std::size_t n, bool timed) {
+// With room for a head at `o`; each run takes room for its glyphs and the
+// next head.
+char* PageOps::text(char* o, const Cell* cells, std::size_t n, bool timed) {
   for (std::size_t i = 0; i < n;) {
-    b.at = colour(b.at, cells[i].rendition);
+    o = colour(o, cells[i].rendition);
     std::size_t run = 1;
     while ((!timed || run < page_op::max_text) && i + run < n && cells[i + run].rendition == colour_) ++run;
     if (timed) {
-      *b.at++ = static_cast<char>(page_op::text + run - 1);
+      *o++ = static_cast<char>(page_op::text + run - 1);
     } else {
-      *b.at++ = static_cast<char>(page_op::untimed_text);
-      b.at = put_varint(b.at, run);
+      *o++ = static_cast<char>(page_op::untimed_text);
+      o = put_varint(o, run);
     }
-    // The glyphs go into the buffer while they fit with room for the next
-    // head, else straight into the stream.
-    if (b.room() >= run + 2 * max_head) {
-      char* o = b.at;
-      for (std::size_t k = 0; k < run; ++k) o[k] = static_cast<char>(cells[i + k].glyph);
-      b.at = o + run;
-    } else {
-      flush(b);
-      const std::size_t at = out_.size();
-      out_.resize(at + run);
-      for (std::size_t k = 0; k < run; ++k) out_[at + k] = static_cast<char>(cells[i + k].glyph);
-    }
+    done(o);
+    o = room(run + max_head);
+    for (std::size_t k = 0; k < run; ++k) o[k] = static_cast<char>(cells[i + k].glyph);
+    o += run;
     i += run;
   }
+  return o;
 }
 
-void PageOps::flush(Buffer& b) {
-  out_.append(b.bytes, static_cast<std::size_t>(b.at - b.bytes));
-  b.at = b.bytes;
+bool PageOps::ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
+                          unsigned column, const char* glyphs, std::size_t n, Rendition r, const std::uint8_t* same) {
+  if (!(r == colour_) || !(r == pen_) || n == 0 || n > max_step || target_ > deleted || position_ > deleted ||
+      text <= deleted)
+    return false;
+  // The deletion, at its sequence's end.
+  char* o = wait_for(room(max_head + max_step * (max_head + 1)), deleted);
+  o = cursor_to(o, row, from);
+  *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(PageEdit::delete_characters));
+  o = put_varint(o, count);
+  // The cells, as put() writes cells that are all timed and of one
+  // colour: each run of those not on the screen already, with the runs
+  // fewer than `gap` cells apart joined.
+  constexpr std::size_t gap = 4;
+  for (std::size_t i = 0; i < n;) {
+    if (same[i] != 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    for (std::size_t j = end; j < n && j - end < gap; ++j) {
+      if (same[j] == 0) end = j + 1;
+    }
+    o = wait_for(o, text + i);
+    o = cursor_to(o, row, column + static_cast<unsigned>(i));
+    *o++ = static_cast<char>(page_op::text + (end - i) - 1);
+    for (std::size_t k = i; k < end; ++k) *o++ = glyphs[k];
+    position_ = text + end;
+    column_ = column + static_cast<unsigned>(end);
+    i = end;
+  }
+  done(o);
+  target_ = last_ = text + n;
+  return true;
 }
 
 void PageOps::scroll() {
-  Buffer b;
-  b.at = wait_for(b.at, target_);
-  b.at = colour(b.at, pen_);
-  *b.at++ = static_cast<char>(page_op::scroll);
-  flush(b);
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  *o++ = static_cast<char>(page_op::scroll);
+  done(o);
 }
 
 void PageOps::clear(Clear what, unsigned row, unsigned column) {
-  Buffer b;
-  b.at = wait_for(b.at, target_);
-  b.at = colour(b.at, pen_);
-  b.at = cursor_to(b.at, row, column);
-  *b.at++ = static_cast<char>(page_op::clear + static_cast<unsigned>(what));
-  flush(b);
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  o = cursor_to(o, row, column);
+  *o++ = static_cast<char>(page_op::clear + static_cast<unsigned>(what));
+  done(o);
 }
 
 void PageOps::edit(PageEdit what, unsigned row, unsigned column, unsigned count) {
-  Buffer b;
-  b.at = wait_for(b.at, target_);
-  b.at = colour(b.at, pen_);
-  b.at = cursor_to(b.at, row, column);
-  *b.at++ = static_cast<char>(page_op::edit + static_cast<unsigned>(what));
-  b.at = put_varint(b.at, count);
-  flush(b);
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  o = cursor_to(o, row, column);
+  *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(what));
+  o = put_varint(o, count);
+  done(o);
 }
 
 void PageOps::grow(unsigned rows) {
-  Buffer b;
-  b.at = wait_for(b.at, target_);
-  *b.at++ = static_cast<char>(page_op::grow);
-  b.at = put_varint(b.at, rows);
-  flush(b);
+  char* o = wait_for(room(max_head), target_);
+  *o++ = static_cast<char>(page_op::grow);
+  o = put_varint(o, rows);
+  done(o);
 }
 
 void PageOps::speed(std::optional<std::uint32_t> baud) {
-  Buffer b;
-  b.at = wait_for(b.at, target_);
+  char* o = wait_for(room(max_head), target_);
   if (baud) {
-    *b.at++ = static_cast<char>(page_op::speed);
-    b.at = put_varint(b.at, *baud);
+    *o++ = static_cast<char>(page_op::speed);
+    o = put_varint(o, *baud);
   } else {
-    *b.at++ = static_cast<char>(page_op::chosen_speed);
+    *o++ = static_cast<char>(page_op::chosen_speed);
   }
-  flush(b);
+  done(o);
 }
 
 void PageOps::finish(std::uint64_t position) {
   reach(position);
-  Buffer b;
-  b.at = wait_for(b.at, target_);
-  flush(b);
+  char* o = wait_for(room(max_head), target_);
+  done(o);
 }
 
 }  // namespace marquil::player

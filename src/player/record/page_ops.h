@@ -47,7 +47,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "player/screen/grid.h"
 #include "player/screen/pc_pen.h"
@@ -65,11 +66,13 @@ constexpr unsigned max_text = 128, max_wait = 32;
 enum class Clear : std::uint8_t { line_right, line_left, line, below, above, all };
 enum class PageEdit : std::uint8_t { insert_lines, delete_lines, insert_characters, delete_characters };
 
-// Writes the stream: appends it to `out`, which the caller empties as it
-// likes (each operation is whole when a call returns).
+// Writes the stream into a buffer of its own, which the caller takes from
+// and empties as it likes (each operation is whole when a call returns).
 class PageOps {
  public:
-  explicit PageOps(std::string& out) : out_(out) {}
+  // The stream written since the last clear().
+  std::string_view bytes() const { return {buffer_.data(), size_}; }
+  void clear() { size_ = 0; }
 
   // The operations that follow happen at `position` of the line or later:
   // a text's first cell there, each next one a byte later up to `last`,
@@ -91,6 +94,17 @@ class PageOps {
   void clear(Clear what, unsigned row, unsigned column);
   void edit(PageEdit what, unsigned row, unsigned column, unsigned count);
   void grow(unsigned rows);
+  // A ticker's step (page_steps.h), as edit() and put() write it between
+  // the reach() to each of its events: the deletion of `count` characters
+  // at (row, from), whose sequence ends at `deleted`, then the cells of the
+  // `n` glyph bytes at `glyphs` in the colour `r` at (row, column), the
+  // first at `text` and each next a byte later. False, with nothing done,
+  // where the step is not one that those would write this way (`r` not
+  // the colour and the pen's, a target past the deletion) or one of more
+  // than max_step cells.
+  static constexpr std::size_t max_step = 16;
+  bool ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
+                   unsigned column, const char* glyphs, std::size_t n, Rendition r, const std::uint8_t* same);
   // A speed from here on; none: the page's own.
   void speed(std::optional<std::uint32_t> baud);
   // The line's end: its position up to `position`.
@@ -99,20 +113,23 @@ class PageOps {
   std::uint64_t position() const { return position_; }
 
  private:
-  // An operation's bytes on their way to the stream (page_ops.cc).
-  struct Buffer {
-    char bytes[512];
-    char* at = bytes;
-    std::size_t room() const { return static_cast<std::size_t>(bytes + sizeof bytes - at); }
-  };
+  // Room for `n` bytes more at the stream's end, where an operation's
+  // bytes are put together through a pointer of its own (a store through
+  // the string's would make the compiler read its size and pointer again
+  // after every byte); done() takes them in.
+  char* room(std::size_t n) {
+    if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 4096));
+    return buffer_.data() + size_;
+  }
+  void done(const char* o) { size_ = static_cast<std::size_t>(o - buffer_.data()); }
   // Each writes at `o` and returns where its bytes end.
   char* wait_for(char* o, std::uint64_t position);
   char* colour(char* o, Rendition r);
   char* cursor_to(char* o, unsigned row, unsigned column);
-  void text(Buffer& b, const Cell* cells, std::size_t n, bool timed);
-  void flush(Buffer& b);
+  char* text(char* o, const Cell* cells, std::size_t n, bool timed);
 
-  std::string& out_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
   std::uint64_t position_ = 0, target_ = 0, last_ = 0;
   unsigned row_ = 0, column_ = 0;
   Rendition colour_, pen_;

@@ -61,26 +61,52 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   const auto moved = static_cast<std::uint64_t>(deletion - p), deleted = static_cast<std::uint64_t>(f + 1 - p);
   const auto prefix = static_cast<std::size_t>(text - p);
   const std::size_t step = prefix + k;
+  // Most steps: the prefix in three words and the text in one, while 32
+  // bytes are left.
+  const bool words = prefix <= 24 && k <= 8;
+  std::uint64_t want[3] = {}, mask[3] = {}, text_mask = 0;
+  if (words) {
+    char want_bytes[24] = {}, mask_bytes[24] = {}, text_bytes[8] = {};
+    std::memcpy(want_bytes, p, prefix);
+    std::memset(mask_bytes, 0xFF, prefix);
+    std::memset(text_bytes, 0xFF, k);
+    std::memcpy(want, want_bytes, sizeof want);
+    std::memcpy(mask, mask_bytes, sizeof mask);
+    std::memcpy(&text_mask, text_bytes, sizeof text_mask);
+  }
   std::size_t steps = 0;
   for (const char* next = p; static_cast<std::size_t>(end - next) >= step; next += step, ++steps) {
-    if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) break;
+    if (words && end - next >= 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, next, 24);
+      std::memcpy(&w[3], next + prefix, 8);
+      if (((w[0] ^ want[0]) & mask[0]) != 0 || ((w[1] ^ want[1]) & mask[1]) != 0 ||
+          ((w[2] ^ want[2]) & mask[2]) != 0 || (unprintable(w[3]) & text_mask) != 0)
+        break;
+    } else if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) {
+      break;
+    }
+    const char* const glyphs = next + prefix;
     const std::uint64_t line = position + static_cast<std::uint64_t>(next - p);
+    const std::size_t under = at + std::size_t{k} * (steps + 1);
+    for (std::size_t i = 0; i < k; ++i) {
+      const Cell& now = under + i < cols ? before[under + i] : blank;
+      same_[i] = now.glyph == static_cast<unsigned char>(glyphs[i]) && now.rendition == pen;
+    }
+    texts_[steps % texts] = glyphs;
+    if (ops.ticker_step(line + deleted, line + prefix, r, left, k, at, glyphs, k, pen, same_)) continue;
     // The events' operations: each sequence where its bytes end, the text
     // from the byte after the one before it.
+    for (std::size_t i = 0; i < k; ++i) {
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell;
+      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+    }
     ops.reach(line + moved);
     ops.reach(line + deleted);
     ops.edit(PageEdit::delete_characters, r, left, k);
     ops.reach(line + prefix);
     ops.reach(line + prefix + 1, line + step);
-    const std::size_t under = at + std::size_t{k} * (steps + 1);
-    for (std::size_t i = 0; i < k; ++i) {
-      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(next[prefix + i])] | pen_cell;
-      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
-      const Cell& now = under + i < cols ? before[under + i] : blank;
-      same_[i] = now.glyph == cells_[i].glyph && now.rendition == cells_[i].rendition;
-    }
     ops.put(r, at, cells_, k, same_);
-    texts_[steps % texts] = next + prefix;
   }
   if (steps == 0) return p;
   // The row after them all: gone left by k for each step, and each step's

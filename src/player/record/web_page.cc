@@ -192,22 +192,21 @@ int PageWriter::begin_file(const PageFile& f) {
   buffer_ += std::string(", \"aspect\": \"") + (p.aspect == Aspect::dos ? "dos" : "square") +
              "\", \"canvas\": " + (f.canvas ? "true" : "false") + "}</script>\n";
   buffer_ += "<script type=\"text/plain\" class=\"marqplay-ops\">";
-  taken_.clear();
   base64_ = {};
-  ops_.emplace(taken_);
+  ops_.emplace();
   return flush_if_full();
 }
 
 int PageWriter::flush() {
-  base64_.add(taken_, buffer_);
-  taken_.clear();
+  base64_.add(ops_->bytes(), buffer_);
+  ops_->clear();
   return flush_if_full();
 }
 
 int PageWriter::end_file(std::uint64_t line_bytes) {
   ops_->finish(line_bytes);
-  base64_.add(taken_, buffer_);
-  taken_.clear();
+  base64_.add(ops_->bytes(), buffer_);
+  ops_->clear();
   base64_.finish(buffer_);
   buffer_ += "</script>\n";
   return flush_if_full();

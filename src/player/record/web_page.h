@@ -82,7 +82,6 @@ class PageWriter {
   std::size_t template_at_ = 0;  // how much of the template has been written
   Base64Encoder base64_;
   std::string buffer_;  // the page's text not yet written
-  std::string taken_;   // operations not yet in base64
   std::optional<PageOps> ops_;
   std::vector<std::string> fonts_;  // the fonts the page carries
 };
