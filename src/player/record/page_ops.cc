@@ -9,7 +9,7 @@ namespace {
 // a TEXT's head or an EDIT, each with its varints.
 constexpr std::size_t max_head = 48;
 
-char* put_varint(char* o, std::uint64_t n) {
+[[gnu::always_inline]] inline char* put_varint(char* o, std::uint64_t n) {
   for (; n >= 0x80; n >>= 7) *o++ = static_cast<char>(0x80 | (n & 0x7F));
   *o++ = static_cast<char>(n);
   return o;
@@ -17,7 +17,7 @@ char* put_varint(char* o, std::uint64_t n) {
 
 }  // namespace
 
-char* PageOps::wait_for(char* o, std::uint64_t position) {
+[[gnu::always_inline]] inline char* PageOps::wait_for(char* o, std::uint64_t position) {
   if (position <= position_) return o;
   const std::uint64_t n = position - position_;
   position_ = position;
@@ -29,7 +29,7 @@ char* PageOps::wait_for(char* o, std::uint64_t position) {
   return put_varint(o, n);
 }
 
-char* PageOps::colour(char* o, Rendition r) {
+[[gnu::always_inline]] inline char* PageOps::colour(char* o, Rendition r) {
   if (r == colour_) return o;
   *o++ = static_cast<char>(r.blink ? page_op::colour_blink : page_op::colour);
   *o++ = static_cast<char>((r.fg & 15) | (r.bg & 15) << 4);
@@ -37,7 +37,7 @@ char* PageOps::colour(char* o, Rendition r) {
   return o;
 }
 
-char* PageOps::cursor_to(char* o, unsigned row, unsigned column) {
+[[gnu::always_inline]] inline char* PageOps::cursor_to(char* o, unsigned row, unsigned column) {
   if (row == row_ && column == column_) return o;
   if (row == row_ + 1 && column == 0) {
     *o++ = static_cast<char>(page_op::next_row);

@@ -37,7 +37,8 @@ PageSteps::PageSteps() {
 // right at each step, so after step m's deletion the cells under its text
 // are those that stood k * (m + 1) columns right of it before the first
 // step, or blanks where that is past the row's end.
-const char* PageSteps::take(const char* p, const char* end, std::uint64_t position, Pc& pc, PageView& view) {
+const char* PageSteps::take(const char* p, const char* end, std::uint64_t position, ScreenText text_kind, Pc& pc,
+                            PageView& view) {
   using namespace step_bytes;
   unsigned row = 0, from = 0, k = 0, row2 = 0, col = 0;
   const char* const deletion = read_position(p, end, row, from);
@@ -61,6 +62,12 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   const auto moved = static_cast<std::uint64_t>(deletion - p), deleted = static_cast<std::uint64_t>(f + 1 - p);
   const auto prefix = static_cast<std::size_t>(text - p);
   const std::size_t step = prefix + k;
+  const ByteKind* const kinds = glyphs().kind;
+  const bool utf8 = text_kind == ScreenText::utf8;
+  auto in_text = [kinds, utf8](char c) {
+    const ByteKind kind = kinds[static_cast<unsigned char>(c)];
+    return kind == ByteKind::cell || (kind == ByteKind::high && !utf8);
+  };
   // Most steps: the prefix in three words and the text in one, while 32
   // bytes are left.
   const bool words = prefix <= 24 && k <= 8;
@@ -86,6 +93,9 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
     } else if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) {
       break;
     }
+    // The parser's text goes on while there are cells: a step's text is
+    // an event of its own only where a byte that is none comes after it.
+    if (next + step < end && in_text(next[step])) break;
     const char* const glyphs = next + prefix;
     const std::uint64_t line = position + static_cast<std::uint64_t>(next - p);
     const std::size_t under = at + std::size_t{k} * (steps + 1);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "player/screen/grid.h"
+#include "player/screen/parser.h"
 #include "player/screen/pc.h"
 
 namespace marquil::player {
@@ -25,9 +26,11 @@ class PageSteps {
  public:
   PageSteps();
 
-  // The steps at `p`, with the parser idle and `position` the line's
-  // position at `p`; returns where they end (`p` for none).
-  const char* take(const char* p, const char* end, std::uint64_t position, Pc& pc, PageView& view);
+  // The steps at `p`, with the parser idle, reading `text`, and
+  // `position` the line's position at `p`; returns where they end (`p` for
+  // none).
+  const char* take(const char* p, const char* end, std::uint64_t position, ScreenText text, Pc& pc,
+                   PageView& view);
 
  private:
   static constexpr std::size_t max_text = 256;

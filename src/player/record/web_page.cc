@@ -326,7 +326,8 @@ int PageRecording::add(std::string_view bytes) {
   PageOps& ops = page_.ops();
   for (const char* p = start; p < end && !pc_->ended();) {
     if (shortcuts_ && *p == '\x1b' && parser_->idle()) {
-      if (const char* q = steps_.take(p, end, line_ + static_cast<std::uint64_t>(p - start), *pc_, *screen_view_);
+      if (const char* q = steps_.take(p, end, line_ + static_cast<std::uint64_t>(p - start), parser_->text(),
+                                         *pc_, *screen_view_);
           q != p) {
         p = q;
         continue;
