@@ -139,4 +139,67 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   return p + steps * step;
 }
 
+const char* PageSteps::cells_and_colours(const char* p, const char* end, std::uint64_t position, Parser& parser,
+                                         Pc& pc, PageView& view) {
+  Grid& grid = view.grid_;
+  PageOps& ops = view.ops_;
+  Cursor cur = pc.cursor();
+  const unsigned cols = pc.columns();
+  if (cur.row > pc.rows() || grid.columns() != cols || grid.rows() < pc.rows()) return p;
+  const ByteKind* const kinds = glyphs().kind;
+  const bool utf8 = parser.text() == ScreenText::utf8;
+  const std::uint16_t* const shows = pc.shows();
+  PcPen pen = pc.pen();
+  Rendition r = rendition_of(pc.rendition_code());
+  std::uint64_t pen_cell = pen_word(r);
+  const unsigned row = cur.row - 1;
+  const char* q = p;
+  while (q < end) {
+    if (*q == '\x1b') {
+      if (end - q < Parser::known_room) break;
+      unsigned place = 0;
+      const Parser::Known* k = parser.known(q, place);
+      if (k == nullptr || k->final_byte != 'm') break;
+      Colours& c = colours_[place];
+      if (place == Parser::known_places || c.key != k->bytes) {
+        const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(k->n0, 65535u)),
+                                         static_cast<std::uint16_t>(std::min(k->n1, 65535u))};
+        c.key = k->bytes;
+        c.change = PcPen::change(params, k->two ? 2 : k->given0 ? 1 : 0);
+      }
+      pen.apply(c.change);
+      r = rendition_of(shows[pen.state()]);
+      pen_cell = pen_word(r);
+      q += k->size;
+      ops.reach(position + static_cast<std::uint64_t>(q - p));
+      continue;
+    }
+    // A run of cells, as the parser reads it, that the PC writes in one
+    // go without wrapping.
+    const char* t = q;
+    while (t < end) {
+      const ByteKind kind = kinds[static_cast<unsigned char>(*t)];
+      if (kind != ByteKind::cell && (kind != ByteKind::high || utf8)) break;
+      ++t;
+    }
+    const auto n = static_cast<std::size_t>(t - q);
+    if (n == 0 || n > max_text || cur.col + n > cols) break;
+    const Cell* const under = &grid.at(row, cur.col - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(q[i])] | pen_cell;
+      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+      same_[i] = under[i].glyph == cells_[i].glyph && under[i].rendition == r;
+    }
+    ops.reach(position + static_cast<std::uint64_t>(q - p) + 1, position + static_cast<std::uint64_t>(t - p));
+    ops.put(row, cur.col - 1, cells_, n, same_);
+    grid.put(row, cur.col - 1, cells_, n);
+    cur.col += static_cast<unsigned>(n);
+    q = t;
+  }
+  if (q == p) return p;
+  pc.follow(cur, pen);
+  view.pen(r);
+  return q;
+}
+
 }  // namespace marquil::player

@@ -1,5 +1,6 @@
-// The page's shortcut: a ticker's steps, as MARQUIL writes them again and
-// again, taken many at a time. A step is ESC "[" row ";" from "H",
+// The page's shortcuts, for what MARQUIL writes again and again.
+//
+// A ticker's steps, taken many at a time. A step is ESC "[" row ";" from "H",
 // ESC "[" k "P", ESC "[" row ";" col "H" and k printable bytes that end
 // before the row's last column, in a row of the screen.
 //
@@ -9,6 +10,11 @@
 // bytes; what is skipped is the parser and the PC, and the mirror's work:
 // the cells that a step finds under its text are worked out from the row
 // as it was before the first step, and the row is set once at the end.
+//
+// Cells and colours: runs of cells in the cursor's row that end before
+// its last column, and SGR sequences that the parser knows by their bytes
+// (Parser::known), told to the operations and the mirror as the PC would
+// tell them, without the parser's events.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +37,9 @@ class PageSteps {
   // none).
   const char* take(const char* p, const char* end, std::uint64_t position, ScreenText text, Pc& pc,
                    PageView& view);
+  // The cells and colours at `p`, likewise.
+  const char* cells_and_colours(const char* p, const char* end, std::uint64_t position, Parser& parser, Pc& pc,
+                                PageView& view);
 
  private:
   static constexpr std::size_t max_text = 256;
@@ -41,6 +50,13 @@ class PageSteps {
   std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
   Cell cells_[max_text];
   std::uint8_t same_[max_text] = {};
+  // What the colours that the parser knows by their bytes do, at the same
+  // places (Parser::known).
+  struct Colours {
+    std::uint64_t key = 0;
+    PcPen::Change change;
+  };
+  Colours colours_[Parser::known_places + 1];
 };
 
 }  // namespace marquil::player

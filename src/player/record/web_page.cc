@@ -325,10 +325,11 @@ int PageRecording::add(std::string_view bytes) {
   const char* const end = start + bytes.size();
   PageOps& ops = page_.ops();
   for (const char* p = start; p < end && !pc_->ended();) {
-    if (shortcuts_ && *p == '\x1b' && parser_->idle()) {
-      if (const char* q = steps_.take(p, end, line_ + static_cast<std::uint64_t>(p - start), parser_->text(),
-                                         *pc_, *screen_view_);
-          q != p) {
+    if (shortcuts_ && parser_->idle()) {
+      const std::uint64_t at = line_ + static_cast<std::uint64_t>(p - start);
+      const char* q = *p == '\x1b' ? steps_.take(p, end, at, parser_->text(), *pc_, *screen_view_) : p;
+      if (q == p) q = steps_.cells_and_colours(p, end, at, *parser_, *pc_, *screen_view_);
+      if (q != p) {
         p = q;
         continue;
       }
