@@ -1,6 +1,7 @@
 #include "player/record/page_steps.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "player/record/web_page.h"
@@ -17,6 +18,16 @@ std::uint64_t pen_word(Rendition r) {
   const Cell c{0, r, 0};
   std::memcpy(&w, &c, sizeof w);
   return w;
+}
+
+// Whether a cell on the screen shows what `cell` does: the same glyph in
+// the same colours (the bytes before the character), compared without a
+// branch.
+static_assert(offsetof(Cell, character) == 4);
+inline std::uint8_t shows_the_same(const Cell& now, std::uint64_t cell) {
+  std::uint64_t w;
+  std::memcpy(&w, &now, sizeof w);
+  return static_cast<std::uint8_t>(((w ^ cell) & 0xFFFFFFFFu) == 0);
 }
 
 }  // namespace
@@ -84,11 +95,15 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   std::size_t steps = 0;
   for (const char* next = p; static_cast<std::size_t>(end - next) >= step; next += step, ++steps) {
     if (words && end - next >= 32) {
-      std::uint64_t w[4];
-      std::memcpy(w, next, 24);
-      std::memcpy(&w[3], next + prefix, 8);
-      if (((w[0] ^ want[0]) & mask[0]) != 0 || ((w[1] ^ want[1]) & mask[1]) != 0 ||
-          ((w[2] ^ want[2]) & mask[2]) != 0 || (unprintable(w[3]) & text_mask) != 0)
+      // Word by word: read back from a copy of the three at once, the
+      // second would wait for the copy to be stored.
+      std::uint64_t w0, w1, w2, w3;
+      std::memcpy(&w0, next, 8);
+      std::memcpy(&w1, next + 8, 8);
+      std::memcpy(&w2, next + 16, 8);
+      std::memcpy(&w3, next + prefix, 8);
+      if (((w0 ^ want[0]) & mask[0]) != 0 || ((w1 ^ want[1]) & mask[1]) != 0 || ((w2 ^ want[2]) & mask[2]) != 0 ||
+          (unprintable(w3) & text_mask) != 0)
         break;
     } else if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) {
       break;
@@ -101,7 +116,7 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
     const std::size_t under = at + std::size_t{k} * (steps + 1);
     for (std::size_t i = 0; i < k; ++i) {
       const Cell& now = under + i < cols ? before[under + i] : blank;
-      same_[i] = now.glyph == static_cast<unsigned char>(glyphs[i]) && now.rendition == pen;
+      same_[i] = shows_the_same(now, glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell);
     }
     texts_[steps % texts] = glyphs;
     if (ops.ticker_step(line + deleted, line + prefix, r, left, k, at, glyphs, k, pen, same_)) continue;
@@ -188,7 +203,7 @@ const char* PageSteps::cells_and_colours(const char* p, const char* end, std::ui
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t w = glyph_words_[static_cast<unsigned char>(q[i])] | pen_cell;
       std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
-      same_[i] = under[i].glyph == cells_[i].glyph && under[i].rendition == r;
+      same_[i] = shows_the_same(under[i], w);
     }
     ops.reach(position + static_cast<std::uint64_t>(q - p) + 1, position + static_cast<std::uint64_t>(t - p));
     ops.put(row, cur.col - 1, cells_, n, same_);
