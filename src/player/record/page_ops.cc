@@ -1,5 +1,7 @@
 #include "player/record/page_ops.h"
 
+#include <bit>
+
 
 namespace marquil::player {
 
@@ -116,7 +118,7 @@ char* PageOps::text(char* o, const Cell* cells, std::size_t n, bool timed) {
 }
 
 bool PageOps::ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
-                          unsigned column, const char* glyphs, std::size_t n, Rendition r, const std::uint8_t* same) {
+                          unsigned column, const char* glyphs, std::size_t n, Rendition r, std::uint32_t fresh) {
   if (!(r == colour_) || !(r == pen_) || n == 0 || n > max_step || target_ > deleted || position_ > deleted ||
       text <= deleted)
     return false;
@@ -126,25 +128,22 @@ bool PageOps::ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned ro
   *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(PageEdit::delete_characters));
   o = put_varint(o, count);
   // The cells, as put() writes cells that are all timed and of one
-  // colour: each run of those not on the screen already, with the runs
-  // fewer than `gap` cells apart joined.
-  constexpr std::size_t gap = 4;
-  for (std::size_t i = 0; i < n;) {
-    if (same[i] != 0) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    for (std::size_t j = end; j < n && j - end < gap; ++j) {
-      if (same[j] == 0) end = j + 1;
-    }
+  // colour: each run of the fresh ones, with the runs fewer than `gap`
+  // cells apart joined.
+  constexpr unsigned gap = 4;
+  while (fresh != 0) {
+    const auto i = static_cast<unsigned>(std::countr_zero(fresh));
+    unsigned end = i + 1;
+    // The next fresh cell within `gap` of the run's end joins it.
+    for (std::uint32_t after = fresh >> end; (after & ((1u << gap) - 1)) != 0; after = fresh >> end)
+      end += static_cast<unsigned>(std::countr_zero(after)) + 1;
     o = wait_for(o, text + i);
-    o = cursor_to(o, row, column + static_cast<unsigned>(i));
+    o = cursor_to(o, row, column + i);
     *o++ = static_cast<char>(page_op::text + (end - i) - 1);
-    for (std::size_t k = i; k < end; ++k) *o++ = glyphs[k];
+    for (unsigned k = i; k < end; ++k) *o++ = glyphs[k];
     position_ = text + end;
-    column_ = column + static_cast<unsigned>(end);
-    i = end;
+    column_ = column + end;
+    fresh = end < 32 ? fresh >> end << end : 0;
   }
   done(o);
   target_ = last_ = text + n;

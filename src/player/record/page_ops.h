@@ -98,13 +98,14 @@ class PageOps {
   // the reach() to each of its events: the deletion of `count` characters
   // at (row, from), whose sequence ends at `deleted`, then the cells of the
   // `n` glyph bytes at `glyphs` in the colour `r` at (row, column), the
-  // first at `text` and each next a byte later. False, with nothing done,
-  // where the step is not one that those would write this way (`r` not
-  // the colour and the pen's, a target past the deletion) or one of more
-  // than max_step cells.
+  // first at `text` and each next a byte later; bit i of `fresh` is set
+  // for each cell i that is not on the screen already. False, with nothing
+  // done, where the step is not one that those would write this way (`r`
+  // not the colour and the pen's, a target past the deletion) or one of
+  // more than max_step cells.
   static constexpr std::size_t max_step = 16;
   bool ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
-                   unsigned column, const char* glyphs, std::size_t n, Rendition r, const std::uint8_t* same);
+                   unsigned column, const char* glyphs, std::size_t n, Rendition r, std::uint32_t fresh);
   // A speed from here on; none: the page's own.
   void speed(std::optional<std::uint32_t> baud);
   // The line's end: its position up to `position`.

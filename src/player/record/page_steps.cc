@@ -114,12 +114,14 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
     const char* const glyphs = next + prefix;
     const std::uint64_t line = position + static_cast<std::uint64_t>(next - p);
     const std::size_t under = at + std::size_t{k} * (steps + 1);
+    std::uint32_t fresh = 0;
     for (std::size_t i = 0; i < k; ++i) {
       const Cell& now = under + i < cols ? before[under + i] : blank;
       same_[i] = shows_the_same(now, glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell);
+      fresh |= static_cast<std::uint32_t>(same_[i] ^ 1u) << (i & 31);
     }
     texts_[steps % texts] = glyphs;
-    if (ops.ticker_step(line + deleted, line + prefix, r, left, k, at, glyphs, k, pen, same_)) continue;
+    if (ops.ticker_step(line + deleted, line + prefix, r, left, k, at, glyphs, k, pen, fresh)) continue;
     // The events' operations: each sequence where its bytes end, the text
     // from the byte after the one before it.
     for (std::size_t i = 0; i < k; ++i) {

@@ -3,6 +3,7 @@
 // on and with every byte taken through the parser and the PC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,27 @@ std::string first_difference(const std::string& art, const Shape& shape, std::ui
   return "the operations differ from byte " + std::to_string(at) + " of " + std::to_string(plain.size());
 }
 
+// Tickers whose texts are mostly spaces, moving over a row of spaces and
+// letters: cells on the screen already, alone and in runs, between the
+// ones written.
+std::string spaced_tickers(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  std::string art;
+  for (int group = 0; group < 6; ++group) {
+    const unsigned row = 1 + pick(25), from = 1 + pick(40), k = 1 + pick(20);
+    const unsigned col = std::min(from + pick(40), 80 - k);
+    art += test::cup(static_cast<int>(row), 1);
+    for (int i = 0; i < 79; ++i) art += pick(3) == 0 ? static_cast<char>('a' + pick(26)) : ' ';
+    for (unsigned step = 0, steps = 1 + pick(40); step < steps; ++step) {
+      art += test::cup(static_cast<int>(row), static_cast<int>(from)) + "\x1b[" + std::to_string(k) + "P" +
+             test::cup(static_cast<int>(row), static_cast<int>(col));
+      for (unsigned j = 0; j < k; ++j) art += pick(5) < 3 ? ' ' : static_cast<char>('A' + pick(26));
+    }
+  }
+  return art;
+}
+
 TEST(PageSteps, TheShortcutWritesThePlainPathsOperations) {
   const Shape shapes[] = {
       {80, 25}, {40, 25, true}, {9, 4}, {13, 6, false, Encoding::utf8}, {3, 2},
@@ -64,6 +86,7 @@ TEST(PageSteps, TheShortcutWritesThePlainPathsOperations) {
     for (const std::string& run : test::marquil_runs()) inputs.push_back(run);
     for (std::uint32_t seed = 0; seed < 30; ++seed) inputs.push_back(test::step_art(seed, shape.columns, shape.rows));
     for (std::uint32_t seed = 0; seed < 10; ++seed) inputs.push_back(test::random_art(2000 + seed));
+    for (std::uint32_t seed = 0; seed < 10; ++seed) inputs.push_back(spaced_tickers(seed));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const auto cuts = static_cast<std::uint32_t>(i * 5 + k);
       const std::string wrong = first_difference(inputs[i], shape, cuts);
