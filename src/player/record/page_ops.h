@@ -114,10 +114,9 @@ class PageOps {
   std::uint64_t position() const { return position_; }
 
  private:
-  // Room for `n` bytes more at the stream's end, where an operation's
-  // bytes are put together through a pointer of its own (a store through
-  // the string's would make the compiler read its size and pointer again
-  // after every byte); done() takes them in.
+  // Room for `n` bytes more at the stream's end, which an operation fills
+  // through a pointer of its own and done() takes in: written a byte at a
+  // time into a string, each byte would be a call's worth of checks.
   char* room(std::size_t n) {
     if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 4096));
     return buffer_.data() + size_;

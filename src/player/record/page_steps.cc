@@ -95,8 +95,8 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   std::size_t steps = 0;
   for (const char* next = p; static_cast<std::size_t>(end - next) >= step; next += step, ++steps) {
     if (words && end - next >= 32) {
-      // Word by word: read back from a copy of the three at once, the
-      // second would wait for the copy to be stored.
+      // Each word read on its own: copied out as one block and read back,
+      // they would wait for the copy.
       std::uint64_t w0, w1, w2, w3;
       std::memcpy(&w0, next, 8);
       std::memcpy(&w1, next + 8, 8);
