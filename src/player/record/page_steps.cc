@@ -156,8 +156,8 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   return p + steps * step;
 }
 
-const char* PageSteps::cells_and_colours(const char* p, const char* end, std::uint64_t position, Parser& parser,
-                                         Pc& pc, PageView& view) {
+const char* PageSteps::cells_and_colours(const char* p, const char* end, std::uint64_t position, Parser& parser, Pc& pc,
+                                         PageView& view) {
   Grid& grid = view.grid_;
   PageOps& ops = view.ops_;
   Cursor cur = pc.cursor();

@@ -35,8 +35,7 @@ class PageSteps {
   // The steps at `p`, with the parser idle, reading `text`, and
   // `position` the line's position at `p`; returns where they end (`p` for
   // none).
-  const char* take(const char* p, const char* end, std::uint64_t position, ScreenText text, Pc& pc,
-                   PageView& view);
+  const char* take(const char* p, const char* end, std::uint64_t position, ScreenText text, Pc& pc, PageView& view);
   // The cells and colours at `p`, likewise.
   const char* cells_and_colours(const char* p, const char* end, std::uint64_t position, Parser& parser, Pc& pc,
                                 PageView& view);

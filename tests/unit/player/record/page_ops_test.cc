@@ -32,8 +32,8 @@ TEST(PageOps, TextIsAByteACellAtItsByteOfTheLine) {
   auto next = cells("ab");
   ops.put(1, 0, next.data(), next.size());
   ops.finish(20);
-  EXPECT_EQ(ops.bytes(), bytes({0x80 + 6, 0xA1, 0x1E, 4, 'H', 'e', 'l', 'l', 'o', 0x80 + 1, 0xA3, 0xA1, 0x07, 1, 'a', 'b',
-                        0x80 + 3}));
+  EXPECT_EQ(ops.bytes(), bytes({0x80 + 6, 0xA1, 0x1E, 4, 'H', 'e', 'l', 'l', 'o', 0x80 + 1, 0xA3, 0xA1, 0x07, 1, 'a',
+                                'b', 0x80 + 3}));
   EXPECT_EQ(ops.position(), 20u);
 }
 
@@ -99,7 +99,7 @@ TEST(PageOps, CellsOnTheScreenAlreadyAreLeftOut) {
   ops.put(0, 11, row.data() + 1, 1, all_same);
   ops.finish(20);
   EXPECT_EQ(ops.bytes(), bytes({0x81, 0xA4, 2,   0x03, 'c',  'd', 'e',  'f',  0x83, 0xA4,
-                        10,   0x00, 'k', 0x80, 0x00, 'a', 0xB5, 0x00, 'b',  0x85}));
+                                10,   0x00, 'k', 0x80, 0x00, 'a', 0xB5, 0x00, 'b',  0x85}));
   EXPECT_EQ(ops.position(), 20u);
 }
 
