@@ -116,37 +116,41 @@ char* PageOps::text(char* o, const Cell* cells, std::size_t n, bool timed) {
   return o;
 }
 
-bool PageOps::ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
-                          unsigned column, const char* glyphs, std::size_t n, Rendition r, std::uint32_t fresh) {
-  if (!(r == colour_) || !(r == pen_) || n == 0 || n > max_step || target_ > deleted || position_ > deleted ||
-      text <= deleted)
-    return false;
-  // The deletion, at its sequence's end.
-  char* o = wait_for(room(max_head + max_step * (max_head + 1)), deleted);
-  o = cursor_to(o, row, from);
-  *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(PageEdit::delete_characters));
-  o = put_varint(o, count);
-  // The cells, as put() writes cells that are all timed and of one
-  // colour: each run of the fresh ones, with the runs fewer than `gap`
-  // cells apart joined.
+std::size_t PageOps::ticker_steps(const TickerShape& t, std::uint64_t line, const char* glyphs,
+                                  const std::uint32_t* fresh, std::size_t steps) {
+  // The colour stays the pen's: the deletion and the cells are in it.
+  if (!(t.r == colour_) || !(t.r == pen_) || t.n == 0 || t.n > max_step || t.text <= t.deleted) return 0;
   constexpr unsigned gap = 4;
-  while (fresh != 0) {
-    const auto i = static_cast<unsigned>(std::countr_zero(fresh));
-    unsigned end = i + 1;
-    // The next fresh cell within `gap` of the run's end joins it.
-    for (std::uint32_t after = fresh >> end; (after & ((1u << gap) - 1)) != 0; after = fresh >> end)
-      end += static_cast<unsigned>(std::countr_zero(after)) + 1;
-    o = wait_for(o, text + i);
-    o = cursor_to(o, row, column + i);
-    *o++ = static_cast<char>(page_op::text + (end - i) - 1);
-    for (unsigned k = i; k < end; ++k) *o++ = glyphs[k];
-    position_ = text + end;
-    column_ = column + end;
-    fresh = end < 32 ? fresh >> end << end : 0;
+  std::size_t m = 0;
+  for (; m < steps; ++m, line += t.step, glyphs += t.step) {
+    const std::uint64_t deleted = line + t.deleted, text = line + t.text;
+    if (target_ > deleted || position_ > deleted) break;
+    // The deletion, at its sequence's end.
+    char* o = wait_for(room(max_head + max_step * (max_head + 1)), deleted);
+    o = cursor_to(o, t.row, t.from);
+    *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(PageEdit::delete_characters));
+    o = put_varint(o, t.count);
+    // The cells, as put() writes cells that are all timed and of one
+    // colour: each run of the fresh ones, with the runs fewer than `gap`
+    // cells apart joined.
+    for (std::uint32_t left = fresh[m]; left != 0;) {
+      const auto i = static_cast<unsigned>(std::countr_zero(left));
+      unsigned end = i + 1;
+      // The next fresh cell within `gap` of the run's end joins it.
+      for (std::uint32_t after = left >> end; (after & ((1u << gap) - 1)) != 0; after = left >> end)
+        end += static_cast<unsigned>(std::countr_zero(after)) + 1;
+      o = wait_for(o, text + i);
+      o = cursor_to(o, t.row, t.column + i);
+      *o++ = static_cast<char>(page_op::text + (end - i) - 1);
+      for (unsigned k = i; k < end; ++k) *o++ = glyphs[k];
+      position_ = text + end;
+      column_ = t.column + end;
+      left = end < 32 ? left >> end << end : 0;
+    }
+    done(o);
+    target_ = last_ = text + t.n;
   }
-  done(o);
-  target_ = last_ = text + n;
-  return true;
+  return m;
 }
 
 void PageOps::scroll() {

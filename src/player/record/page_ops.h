@@ -94,18 +94,26 @@ class PageOps {
   void clear(Clear what, unsigned row, unsigned column);
   void edit(PageEdit what, unsigned row, unsigned column, unsigned count);
   void grow(unsigned rows);
-  // A ticker's step (page_steps.h), as edit() and put() write it between
-  // the reach() to each of its events: the deletion of `count` characters
-  // at (row, from), whose sequence ends at `deleted`, then the cells of the
-  // `n` glyph bytes at `glyphs` in the colour `r` at (row, column), the
-  // first at `text` and each next a byte later; bit i of `fresh` is set
-  // for each cell i that is not on the screen already. False, with nothing
-  // done, where the step is not one that those would write this way (`r`
-  // not the colour and the pen's, a target past the deletion) or one of
-  // more than max_step cells.
+  // A ticker's steps (page_steps.h), as edit() and put() write each
+  // between the reach() to each of its events: the deletion of `count`
+  // characters at (row, from), then the cells of `n` glyph bytes in the
+  // colour `r` at (row, column), each a byte after the one before. Step m
+  // begins at `line` + m * `step` of the line, the deletion's sequence ends
+  // `deleted` bytes into it and the text begins `text` bytes into it, at
+  // `glyphs` + m * `step`; bit i of `fresh[m]` is set for each cell i not
+  // on the screen already. Writes the steps from the first on while they
+  // are ones that those would write this way (`r` the colour and the
+  // pen's, no target past the deletion, max_step cells at most), and
+  // returns how many it wrote.
+  struct TickerShape {
+    std::size_t step = 0, deleted = 0, text = 0;
+    unsigned row = 0, from = 0, count = 0, column = 0;
+    std::size_t n = 0;
+    Rendition r;
+  };
   static constexpr std::size_t max_step = 16;
-  bool ticker_step(std::uint64_t deleted, std::uint64_t text, unsigned row, unsigned from, unsigned count,
-                   unsigned column, const char* glyphs, std::size_t n, Rendition r, std::uint32_t fresh);
+  std::size_t ticker_steps(const TickerShape& shape, std::uint64_t line, const char* glyphs, const std::uint32_t* fresh,
+                           std::size_t steps);
   // A speed from here on; none: the page's own.
   void speed(std::optional<std::uint32_t> baud);
   // The line's end: its position up to `position`.

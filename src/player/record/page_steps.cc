@@ -59,7 +59,7 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
   if (f == nullptr || f == end || *f != 'P') return p;
   const char* const text = read_position(f + 1, end, row2, col);
   const unsigned cols = pc.columns();
-  if (text == nullptr || row2 != row || col < from || k > max_text || col + k > cols ||
+  if (text == nullptr || row2 != row || col < from || k > max_ticker || col + k > cols ||
       (col + k - 1 - from) / k + 1 > texts)
     return p;
 
@@ -92,48 +92,76 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
     std::memcpy(mask, mask_bytes, sizeof mask);
     std::memcpy(&text_mask, text_bytes, sizeof text_mask);
   }
+  PageOps::TickerShape shape;
+  shape.step = step;
+  shape.deleted = static_cast<std::size_t>(deleted);
+  shape.text = prefix;
+  shape.row = r;
+  shape.from = left;
+  shape.count = k;
+  shape.column = at;
+  shape.n = k;
+  shape.r = pen;
+  // The steps a few dozen at a time: first those that follow and the cells
+  // of each that are fresh, then their operations.
+  constexpr std::size_t chunk = 64;
+  std::uint32_t fresh[chunk];
   std::size_t steps = 0;
-  for (const char* next = p; static_cast<std::size_t>(end - next) >= step; next += step, ++steps) {
-    if (words && end - next >= 32) {
-      // Each word read on its own: copied out as one block and read back,
-      // they would wait for the copy.
-      std::uint64_t w0, w1, w2, w3;
-      std::memcpy(&w0, next, 8);
-      std::memcpy(&w1, next + 8, 8);
-      std::memcpy(&w2, next + 16, 8);
-      std::memcpy(&w3, next + prefix, 8);
-      if (((w0 ^ want[0]) & mask[0]) != 0 || ((w1 ^ want[1]) & mask[1]) != 0 || ((w2 ^ want[2]) & mask[2]) != 0 ||
-          (unprintable(w3) & text_mask) != 0)
+  for (const char* next = p;;) {
+    const char* const first = next;
+    std::size_t found = 0;
+    for (; found < chunk && static_cast<std::size_t>(end - next) >= step; next += step, ++found) {
+      if (words && end - next >= 32) {
+        // Each word read on its own: copied out as one block and read
+        // back, they would wait for the copy.
+        std::uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, next, 8);
+        std::memcpy(&w1, next + 8, 8);
+        std::memcpy(&w2, next + 16, 8);
+        std::memcpy(&w3, next + prefix, 8);
+        if (((w0 ^ want[0]) & mask[0]) != 0 || ((w1 ^ want[1]) & mask[1]) != 0 || ((w2 ^ want[2]) & mask[2]) != 0 ||
+            (unprintable(w3) & text_mask) != 0)
+          break;
+      } else if ((next != p && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) {
         break;
-    } else if ((steps > 0 && !same_bytes(next, p, prefix)) || printable_run(next + prefix, end, k) != k) {
-      break;
+      }
+      // The parser's text goes on while there are cells: a step's text is
+      // an event of its own only where a byte that is none comes after it.
+      if (next + step < end && in_text(next[step])) break;
+      const char* const glyphs = next + prefix;
+      const std::size_t under = at + std::size_t{k} * (steps + found + 1);
+      std::uint32_t bits = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        const Cell& now = under + i < cols ? before[under + i] : blank;
+        const std::uint8_t same = shows_the_same(now, glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell);
+        bits |= static_cast<std::uint32_t>(same ^ 1u) << i;
+      }
+      fresh[found] = bits;
+      texts_[(steps + found) % texts] = glyphs;
     }
-    // The parser's text goes on while there are cells: a step's text is
-    // an event of its own only where a byte that is none comes after it.
-    if (next + step < end && in_text(next[step])) break;
-    const char* const glyphs = next + prefix;
-    const std::uint64_t line = position + static_cast<std::uint64_t>(next - p);
-    const std::size_t under = at + std::size_t{k} * (steps + 1);
-    std::uint32_t fresh = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-      const Cell& now = under + i < cols ? before[under + i] : blank;
-      same_[i] = shows_the_same(now, glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell);
-      fresh |= static_cast<std::uint32_t>(same_[i] ^ 1u) << (i & 31);
+    const std::uint64_t line = position + static_cast<std::uint64_t>(first - p);
+    for (std::size_t m = 0; m < found;) {
+      m += ops.ticker_steps(shape, line + m * step, first + m * step + prefix, fresh + m, found - m);
+      if (m == found) break;
+      // One that the operations take event by event: each sequence where
+      // its bytes end, the text from the byte after the one before it.
+      const std::uint64_t at_line = line + m * step;
+      const char* const glyphs = first + m * step + prefix;
+      for (std::size_t i = 0; i < k; ++i) {
+        const std::uint64_t w = glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell;
+        std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+        same_[i] = static_cast<std::uint8_t>((fresh[m] >> i & 1) ^ 1);
+      }
+      ops.reach(at_line + moved);
+      ops.reach(at_line + deleted);
+      ops.edit(PageEdit::delete_characters, r, left, k);
+      ops.reach(at_line + prefix);
+      ops.reach(at_line + prefix + 1, at_line + step);
+      ops.put(r, at, cells_, k, same_);
+      ++m;
     }
-    texts_[steps % texts] = glyphs;
-    if (ops.ticker_step(line + deleted, line + prefix, r, left, k, at, glyphs, k, pen, fresh)) continue;
-    // The events' operations: each sequence where its bytes end, the text
-    // from the byte after the one before it.
-    for (std::size_t i = 0; i < k; ++i) {
-      const std::uint64_t w = glyph_words_[static_cast<unsigned char>(glyphs[i])] | pen_cell;
-      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
-    }
-    ops.reach(line + moved);
-    ops.reach(line + deleted);
-    ops.edit(PageEdit::delete_characters, r, left, k);
-    ops.reach(line + prefix);
-    ops.reach(line + prefix + 1, line + step);
-    ops.put(r, at, cells_, k, same_);
+    steps += found;
+    if (found < chunk) break;
   }
   if (steps == 0) return p;
   // The row after them all: gone left by k for each step, and each step's

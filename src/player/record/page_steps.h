@@ -1,15 +1,17 @@
 // The page's shortcuts, for what MARQUIL writes again and again.
 //
 // A ticker's steps, taken many at a time. A step is ESC "[" row ";" from "H",
-// ESC "[" k "P", ESC "[" row ";" col "H" and k printable bytes that end
-// before the row's last column, in a row of the screen.
+// ESC "[" k "P", ESC "[" row ";" col "H" and k printable bytes (32 at
+// most) that end before the row's last column, in a row of the screen.
 //
-// The operations of each step are still told one by one, at the same
-// bytes of the line and with the same cells as the parser's events would
-// give them (the PC's steps being known), so that the stream is the same
-// bytes; what is skipped is the parser and the PC, and the mirror's work:
-// the cells that a step finds under its text are worked out from the row
-// as it was before the first step, and the row is set once at the end.
+// Each step's operations are still written, at the same bytes of the line
+// and with the same cells as the parser's events would give them (the
+// PC's steps being known), so that the stream is the same bytes: a few
+// dozen steps at a time (PageOps::ticker_steps), or event by event where
+// that does not take one. What is skipped is the parser and the PC, and
+// the mirror's work: the cells that a step finds under its text are
+// worked out from the row as it was before the first step, and the row is
+// set once at the end.
 //
 // Cells and colours: runs of cells in the cursor's row that end before
 // its last column, and SGR sequences that the parser knows by their bytes
@@ -42,6 +44,8 @@ class PageSteps {
 
  private:
   static constexpr std::size_t max_text = 256;
+  // A ticker's cells are told apart by a bit each.
+  static constexpr std::size_t max_ticker = 32;
   // Where the texts of the last steps are, a ring: those still in the row
   // at the end.
   static constexpr std::size_t texts = 256;
