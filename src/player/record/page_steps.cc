@@ -198,6 +198,12 @@ const char* PageSteps::cells_and_colours(const char* p, const char* end, std::ui
   Rendition r = rendition_of(pc.rendition_code());
   std::uint64_t pen_cell = pen_word(r);
   const unsigned row = cur.row - 1;
+  std::size_t pending = 0;
+  unsigned pending_col = 0;
+  auto flush = [&] {
+    if (pending > 0) grid.put(row, pending_col - 1, cells_, pending);
+    pending = 0;
+  };
   const char* q = p;
   while (q < end) {
     if (*q == '\x1b') {
@@ -229,18 +235,25 @@ const char* PageSteps::cells_and_colours(const char* p, const char* end, std::ui
     }
     const auto n = static_cast<std::size_t>(t - q);
     if (n == 0 || n > max_text || cur.col + n > cols) break;
+    // The cells go on to the right, each written once: they are gathered
+    // and put in the mirror at once, and the cells under a run are still
+    // the mirror's.
+    if (pending + n > max_text) flush();
+    if (pending == 0) pending_col = cur.col;
+    Cell* const cells = cells_ + pending;
     const Cell* const under = &grid.at(row, cur.col - 1);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t w = glyph_words_[static_cast<unsigned char>(q[i])] | pen_cell;
-      std::memcpy(static_cast<void*>(&cells_[i]), &w, sizeof w);
+      std::memcpy(static_cast<void*>(&cells[i]), &w, sizeof w);
       same_[i] = shows_the_same(under[i], w);
     }
     ops.reach(position + static_cast<std::uint64_t>(q - p) + 1, position + static_cast<std::uint64_t>(t - p));
-    ops.put(row, cur.col - 1, cells_, n, same_);
-    grid.put(row, cur.col - 1, cells_, n);
+    ops.put(row, cur.col - 1, cells, n, same_);
+    pending += n;
     cur.col += static_cast<unsigned>(n);
     q = t;
   }
+  flush();
   if (q == p) return p;
   pc.follow(cur, pen);
   view.pen(r);
