@@ -138,10 +138,13 @@ class PageRecording final : public Recording {
   int end() override;
   int finish() override;
 
-  // The page's shortcut (page_steps.h) and the parser's, on by default;
+  // The page's shortcuts (page_steps.h) and the parser's, on by default;
   // off, every byte goes through the parser and the PC. The page is the
-  // same bytes either way. Takes effect from the next file.
-  void shortcuts(bool on) { shortcuts_ = on; }
+  // same bytes either way.
+  void shortcuts(bool on) {
+    shortcuts_ = on;
+    if (parser_) parser_->shortcuts(on);
+  }
   bool shortcuts() const { return shortcuts_; }
 
  private:
