@@ -64,6 +64,7 @@ const char* PageSteps::take(const char* p, const char* end, std::uint64_t positi
     return p;
 
   Grid& grid = view.grid_;
+  if (grid.columns() != cols || grid.rows() < pc.rows()) return p;
   PageOps& ops = view.ops_;
   const Rendition pen = rendition_of(pc.rendition_code());
   const Cell blank{' ', pen, U' '};
