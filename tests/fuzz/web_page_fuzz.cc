@@ -6,7 +6,8 @@
 // page is the same as one made with neither title nor stream, so nothing
 // from outside reached the markup; the title holds no character that
 // markup needs unescaped; the operations are well formed, their line is
-// the stream's length, and replayed they make the cells of the PC's screen.
+// the stream's length, and replayed they make the cells of the PC's screen;
+// and they are the same bytes with the page's shortcuts off.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -46,9 +47,10 @@ Sauce titled(const std::string& title, bool canvas) {
 }
 
 std::string page_for(const std::optional<std::string>& title, std::string_view line, Encoding encoding,
-                     std::size_t piece, bool canvas) {
+                     std::size_t piece, bool canvas, bool shortcuts = true) {
   StringOutput out;
   PageRecording page(out, 38400, false, std::nullopt, std::nullopt, {}, false);
+  page.shortcuts(shortcuts);
   std::optional<Sauce> sauce;
   if (title) sauce = titled(*title, canvas);
   check(page.begin("art.ans", sauce, encoding) == 0);
@@ -110,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Parts blank = parts_of(page_for(std::string(), "", Encoding::cp437, 1, false));
   const Parts p = parts_of(page_for(title, line, encoding, piece, canvas));
   check(p.rest == blank.rest);
+  check(p.ops == parts_of(page_for(title, line, encoding, piece, canvas, false)).ops);
 
   for (std::size_t i = 0; i < p.title.size(); ++i) {
     check(p.title[i] != '<' && p.title[i] != '>' && p.title[i] != '"' && p.title[i] != '\'');

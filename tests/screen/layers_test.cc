@@ -141,45 +141,6 @@ TEST(Layers, TheTerminalShowsWhatTheGridHolds) {
   }
 }
 
-// Steps as MARQUIL's modes write them, again and again, at places chosen
-// at random, the edges of the row and of the screen among them: tickers
-// (a position, a deletion, a position in the same row, the text) and
-// colour steps (a position, an SGR, the text), with now and then a text of
-// another length, and random art between them.
-std::string step_art(std::uint32_t seed, unsigned columns, unsigned rows) {
-  std::mt19937 random(seed);
-  auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
-  static const char* const colours[] = {"0", "34;47", "1", "5", "7", "31;1", "", "0;1;5;44", "38;5;9", "8"};
-  std::string art;
-  for (int group = 0; group < 8; ++group) {
-    const unsigned row = 1 + pick(rows + 1);
-    const unsigned from = 1 + pick(columns + 1);
-    const unsigned col = pick(3) == 0 ? 1 + pick(columns + 1) : std::min(from + pick(columns), columns + 1);
-    const unsigned k = 1 + pick(pick(4) == 0 ? columns : 3);
-    const bool ticker = pick(2) == 0;
-    const std::string colour = colours[pick(std::size(colours))];
-    const unsigned steps = 1 + pick(30);
-    // Now and then the same text but for one cell, which goes back and
-    // forth: a change that the last step undoes.
-    const bool toggle = pick(4) == 0;
-    std::string same(k, 'q');
-    for (unsigned i = 0; i < steps; ++i) {
-      art += cup(static_cast<int>(row), static_cast<int>(from));
-      art += ticker ? "\x1b[" + std::to_string(k) + "P" + cup(static_cast<int>(row), static_cast<int>(col))
-                    : "\x1b[" + colour + "m";
-      const unsigned n = pick(20) == 0 ? pick(k + 2) : k;
-      if (toggle) {
-        same[k / 2] = i % 2 == 0 ? 'q' : 'r';
-        art += same;
-        continue;
-      }
-      for (unsigned j = 0; j < n; ++j) art += static_cast<char>(pick(3) == 0 ? 'a' + (i + j) % 26 : ' ' + pick(95));
-    }
-    art += random_art(seed * 31 + static_cast<std::uint32_t>(group)).substr(0, pick(300));
-  }
-  return art;
-}
-
 // Returns what differs between the grid that the shortcut fills and the
 // one that takes every byte through the parser and the PC, for the same
 // pieces: the cells, the changes since each look, the cursor; or "".

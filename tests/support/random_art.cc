@@ -1,8 +1,11 @@
 #include "support/random_art.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "support/fake_platform.h"
+#include "support/screen_fixtures.h"
 #include "support/stream_model.h"
 
 namespace marquil::test {
@@ -121,6 +124,40 @@ std::vector<std::string> marquil_runs() {
     streams.push_back(all);
   }
   return streams;
+}
+
+std::string step_art(std::uint32_t seed, unsigned columns, unsigned rows) {
+  std::mt19937 random(seed);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  static const char* const colours[] = {"0", "34;47", "1", "5", "7", "31;1", "", "0;1;5;44", "38;5;9", "8"};
+  std::string art;
+  for (int group = 0; group < 8; ++group) {
+    const unsigned row = 1 + pick(rows + 1);
+    const unsigned from = 1 + pick(columns + 1);
+    const unsigned col = pick(3) == 0 ? 1 + pick(columns + 1) : std::min(from + pick(columns), columns + 1);
+    const unsigned k = 1 + pick(pick(4) == 0 ? columns : 3);
+    const bool ticker = pick(2) == 0;
+    const std::string colour = colours[pick(std::size(colours))];
+    const unsigned steps = 1 + pick(30);
+    // Now and then the same text but for one cell, which goes back and
+    // forth: a change that the last step undoes.
+    const bool toggle = pick(4) == 0;
+    std::string same(k, 'q');
+    for (unsigned i = 0; i < steps; ++i) {
+      art += cup(static_cast<int>(row), static_cast<int>(from));
+      art += ticker ? "\x1b[" + std::to_string(k) + "P" + cup(static_cast<int>(row), static_cast<int>(col))
+                    : "\x1b[" + colour + "m";
+      const unsigned n = pick(20) == 0 ? pick(k + 2) : k;
+      if (toggle) {
+        same[k / 2] = i % 2 == 0 ? 'q' : 'r';
+        art += same;
+        continue;
+      }
+      for (unsigned j = 0; j < n; ++j) art += static_cast<char>(pick(3) == 0 ? 'a' + (i + j) % 26 : ' ' + pick(95));
+    }
+    art += random_art(seed * 31 + static_cast<std::uint32_t>(group)).substr(0, pick(300));
+  }
+  return art;
 }
 
 }  // namespace marquil::test

@@ -18,5 +18,12 @@ std::vector<std::string> marquil_streams();
 // What MARQUIL itself writes for a short input in each of its modes (plain,
 // fancy, drop, both), as one stream each.
 std::vector<std::string> marquil_runs();
+// Steps as MARQUIL's modes write them, again and again, at places chosen
+// at random in a screen of `columns` by `rows`, the edges of the row and
+// of the screen among them: tickers (a position, a deletion, a position in
+// the same row, the text) and colour steps (a position, an SGR, the
+// text), with now and then a text of another length, and random art
+// between them.
+std::string step_art(std::uint32_t seed, unsigned columns, unsigned rows);
 
 }  // namespace marquil::test

@@ -1,6 +1,7 @@
 #include "player/record/base64.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace marquil::player {
 
@@ -18,6 +19,23 @@ void append_group(const unsigned char* bytes, std::size_t size, std::string& out
   out += alphabet[(bits >> 12) & 63];
   out += size > 1 ? alphabet[(bits >> 6) & 63] : '=';
   out += size > 2 ? alphabet[bits & 63] : '=';
+}
+
+// Every 12 bits as their two characters: a group of three bytes is two
+// lookups.
+struct Pairs {
+  char pair[4096][2];
+  Pairs() {
+    for (unsigned bits = 0; bits < 4096; ++bits) {
+      pair[bits][0] = alphabet[bits >> 6];
+      pair[bits][1] = alphabet[bits & 63];
+    }
+  }
+};
+
+const Pairs& pairs() {
+  static const Pairs table;
+  return table;
 }
 
 }  // namespace
@@ -40,12 +58,11 @@ void Base64Encoder::add(std::string_view bytes, std::string& out) {
   const std::size_t at = out.size();
   out.resize(at + groups * 4);
   char* to = out.data() + at;
+  const auto& pair = pairs().pair;
   for (std::size_t i = 0; i < groups; ++i, next += 3, to += 4) {
     const std::uint32_t bits = next[0] << 16 | next[1] << 8 | next[2];
-    to[0] = alphabet[bits >> 18];
-    to[1] = alphabet[(bits >> 12) & 63];
-    to[2] = alphabet[(bits >> 6) & 63];
-    to[3] = alphabet[bits & 63];
+    std::memcpy(to, pair[bits >> 12], 2);
+    std::memcpy(to + 2, pair[bits & 0xFFF], 2);
   }
   while (next != end) held_[held_size_++] = *next++;
 }

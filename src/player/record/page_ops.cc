@@ -1,47 +1,60 @@
 #include "player/record/page_ops.h"
 
+#include <bit>
+
 namespace marquil::player {
 
-void PageOps::varint(std::uint64_t n) {
-  for (; n >= 0x80; n >>= 7) out_ += static_cast<char>(0x80 | (n & 0x7F));
-  out_ += static_cast<char>(n);
+namespace {
+
+// The most bytes that an operation's head takes: a WAIT, a GOTO, a COLOUR,
+// a TEXT's head or an EDIT, each with its varints.
+constexpr std::size_t max_head = 48;
+
+[[gnu::always_inline]] inline char* put_varint(char* o, std::uint64_t n) {
+  for (; n >= 0x80; n >>= 7) *o++ = static_cast<char>(0x80 | (n & 0x7F));
+  *o++ = static_cast<char>(n);
+  return o;
 }
 
-void PageOps::wait_for(std::uint64_t position) {
-  if (position <= position_) return;
+}  // namespace
+
+[[gnu::always_inline]] inline char* PageOps::wait_for(char* o, std::uint64_t position) {
+  if (position <= position_) return o;
   const std::uint64_t n = position - position_;
-  if (n <= page_op::max_wait) {
-    out_ += static_cast<char>(page_op::wait + n - 1);
-  } else {
-    out_ += static_cast<char>(page_op::wait_long);
-    varint(n);
-  }
   position_ = position;
+  if (n <= page_op::max_wait) {
+    *o++ = static_cast<char>(page_op::wait + n - 1);
+    return o;
+  }
+  *o++ = static_cast<char>(page_op::wait_long);
+  return put_varint(o, n);
 }
 
-void PageOps::colour(Rendition r) {
-  if (r == colour_) return;
-  out_ += static_cast<char>(r.blink ? page_op::colour_blink : page_op::colour);
-  out_ += static_cast<char>((r.fg & 15) | (r.bg & 15) << 4);
+[[gnu::always_inline]] inline char* PageOps::colour(char* o, Rendition r) {
+  if (r == colour_) return o;
+  *o++ = static_cast<char>(r.blink ? page_op::colour_blink : page_op::colour);
+  *o++ = static_cast<char>((r.fg & 15) | (r.bg & 15) << 4);
   colour_ = r;
+  return o;
 }
 
-void PageOps::cursor_to(unsigned row, unsigned column) {
-  if (row == row_ && column == column_) return;
+[[gnu::always_inline]] inline char* PageOps::cursor_to(char* o, unsigned row, unsigned column) {
+  if (row == row_ && column == column_) return o;
   if (row == row_ + 1 && column == 0) {
-    out_ += static_cast<char>(page_op::next_row);
+    *o++ = static_cast<char>(page_op::next_row);
   } else if (row == row_ && column + 1 == column_) {
-    out_ += static_cast<char>(page_op::left);
+    *o++ = static_cast<char>(page_op::left);
   } else if (row == row_) {
-    out_ += static_cast<char>(page_op::column);
-    varint(column);
+    *o++ = static_cast<char>(page_op::column);
+    o = put_varint(o, column);
   } else {
-    out_ += static_cast<char>(page_op::go_to);
-    varint(row);
-    varint(column);
+    *o++ = static_cast<char>(page_op::go_to);
+    o = put_varint(o, row);
+    o = put_varint(o, column);
   }
   row_ = row;
   column_ = column;
+  return o;
 }
 
 // The first cell at the target, each one after it a byte later, as far as
@@ -63,17 +76,17 @@ void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t 
     }
     if (i < timed) {
       const std::size_t to = std::min(end, timed);
-      wait_for(start + i);
-      cursor_to(row, column + static_cast<unsigned>(i));
-      text(cells + i, to - i, true);
+      char* o = wait_for(room(2 * max_head), start + i);
+      o = cursor_to(o, row, column + static_cast<unsigned>(i));
+      done(text(o, cells + i, to - i, true));
       position_ = start + to;
       column_ = column + static_cast<unsigned>(to);
     }
     if (end > timed) {
       const std::size_t from = std::max(i, timed);
-      wait_for(start + timed);
-      cursor_to(row, column + static_cast<unsigned>(from));
-      text(cells + from, end - from, false);
+      char* o = wait_for(room(2 * max_head), start + timed);
+      o = cursor_to(o, row, column + static_cast<unsigned>(from));
+      done(text(o, cells + from, end - from, false));
       column_ = column + static_cast<unsigned>(end);
     }
     i = end;
@@ -81,64 +94,111 @@ void PageOps::put(unsigned row, unsigned column, const Cell* cells, std::size_t 
   target_ = std::max(target_, start + timed);
 }
 
-void PageOps::text(const Cell* cells, std::size_t n, bool timed) {
+// With room for a head at `o`; each run takes room for its glyphs and the
+// next head.
+char* PageOps::text(char* o, const Cell* cells, std::size_t n, bool timed) {
   for (std::size_t i = 0; i < n;) {
-    colour(cells[i].rendition);
+    o = colour(o, cells[i].rendition);
     std::size_t run = 1;
     while ((!timed || run < page_op::max_text) && i + run < n && cells[i + run].rendition == colour_) ++run;
     if (timed) {
-      out_ += static_cast<char>(page_op::text + run - 1);
+      *o++ = static_cast<char>(page_op::text + run - 1);
     } else {
-      out_ += static_cast<char>(page_op::untimed_text);
-      varint(run);
+      *o++ = static_cast<char>(page_op::untimed_text);
+      o = put_varint(o, run);
     }
-    const std::size_t at = out_.size();
-    out_.resize(at + run);
-    for (std::size_t k = 0; k < run; ++k) out_[at + k] = static_cast<char>(cells[i + k].glyph);
+    done(o);
+    o = room(run + max_head);
+    for (std::size_t k = 0; k < run; ++k) o[k] = static_cast<char>(cells[i + k].glyph);
+    o += run;
     i += run;
   }
+  return o;
+}
+
+std::size_t PageOps::ticker_steps(const TickerShape& t, std::uint64_t line, const char* glyphs,
+                                  const std::uint32_t* fresh, std::size_t steps) {
+  // The colour stays the pen's: the deletion and the cells are in it.
+  if (!(t.r == colour_) || !(t.r == pen_) || t.n == 0 || t.n > max_step || t.text <= t.deleted) return 0;
+  constexpr unsigned gap = 4;
+  std::size_t m = 0;
+  for (; m < steps; ++m, line += t.step, glyphs += t.step) {
+    const std::uint64_t deleted = line + t.deleted, text = line + t.text;
+    if (target_ > deleted || position_ > deleted) break;
+    // The deletion, at its sequence's end.
+    char* o = wait_for(room(max_head + max_step * (max_head + 1)), deleted);
+    o = cursor_to(o, t.row, t.from);
+    *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(PageEdit::delete_characters));
+    o = put_varint(o, t.count);
+    // The cells, as put() writes cells that are all timed and of one
+    // colour: each run of the fresh ones, with the runs fewer than `gap`
+    // cells apart joined.
+    for (std::uint32_t left = fresh[m]; left != 0;) {
+      const auto i = static_cast<unsigned>(std::countr_zero(left));
+      unsigned end = i + 1;
+      // The next fresh cell within `gap` of the run's end joins it.
+      for (std::uint32_t after = left >> end; (after & ((1u << gap) - 1)) != 0; after = left >> end)
+        end += static_cast<unsigned>(std::countr_zero(after)) + 1;
+      o = wait_for(o, text + i);
+      o = cursor_to(o, t.row, t.column + i);
+      *o++ = static_cast<char>(page_op::text + (end - i) - 1);
+      for (unsigned k = i; k < end; ++k) *o++ = glyphs[k];
+      position_ = text + end;
+      column_ = t.column + end;
+      left = end < 32 ? left >> end << end : 0;
+    }
+    done(o);
+    target_ = last_ = text + t.n;
+  }
+  return m;
 }
 
 void PageOps::scroll() {
-  wait_for(target_);
-  colour(pen_);
-  out_ += static_cast<char>(page_op::scroll);
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  *o++ = static_cast<char>(page_op::scroll);
+  done(o);
 }
 
 void PageOps::clear(Clear what, unsigned row, unsigned column) {
-  wait_for(target_);
-  colour(pen_);
-  cursor_to(row, column);
-  out_ += static_cast<char>(page_op::clear + static_cast<unsigned>(what));
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  o = cursor_to(o, row, column);
+  *o++ = static_cast<char>(page_op::clear + static_cast<unsigned>(what));
+  done(o);
 }
 
 void PageOps::edit(PageEdit what, unsigned row, unsigned column, unsigned count) {
-  wait_for(target_);
-  colour(pen_);
-  cursor_to(row, column);
-  out_ += static_cast<char>(page_op::edit + static_cast<unsigned>(what));
-  varint(count);
+  char* o = wait_for(room(max_head), target_);
+  o = colour(o, pen_);
+  o = cursor_to(o, row, column);
+  *o++ = static_cast<char>(page_op::edit + static_cast<unsigned>(what));
+  o = put_varint(o, count);
+  done(o);
 }
 
 void PageOps::grow(unsigned rows) {
-  wait_for(target_);
-  out_ += static_cast<char>(page_op::grow);
-  varint(rows);
+  char* o = wait_for(room(max_head), target_);
+  *o++ = static_cast<char>(page_op::grow);
+  o = put_varint(o, rows);
+  done(o);
 }
 
 void PageOps::speed(std::optional<std::uint32_t> baud) {
-  wait_for(target_);
+  char* o = wait_for(room(max_head), target_);
   if (baud) {
-    out_ += static_cast<char>(page_op::speed);
-    varint(*baud);
+    *o++ = static_cast<char>(page_op::speed);
+    o = put_varint(o, *baud);
   } else {
-    out_ += static_cast<char>(page_op::chosen_speed);
+    *o++ = static_cast<char>(page_op::chosen_speed);
   }
+  done(o);
 }
 
 void PageOps::finish(std::uint64_t position) {
   reach(position);
-  wait_for(target_);
+  char* o = wait_for(room(max_head), target_);
+  done(o);
 }
 
 }  // namespace marquil::player

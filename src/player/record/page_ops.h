@@ -47,7 +47,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "player/screen/grid.h"
 #include "player/screen/pc_pen.h"
@@ -65,11 +66,13 @@ constexpr unsigned max_text = 128, max_wait = 32;
 enum class Clear : std::uint8_t { line_right, line_left, line, below, above, all };
 enum class PageEdit : std::uint8_t { insert_lines, delete_lines, insert_characters, delete_characters };
 
-// Writes the stream: appends it to `out`, which the caller empties as it
-// likes (each operation is whole when a call returns).
+// Writes the stream into a buffer of its own, which the caller takes from
+// and empties as it likes (each operation is whole when a call returns).
 class PageOps {
  public:
-  explicit PageOps(std::string& out) : out_(out) {}
+  // The stream written since the last clear().
+  std::string_view bytes() const { return {buffer_.data(), size_}; }
+  void clear() { size_ = 0; }
 
   // The operations that follow happen at `position` of the line or later:
   // a text's first cell there, each next one a byte later up to `last`,
@@ -91,6 +94,26 @@ class PageOps {
   void clear(Clear what, unsigned row, unsigned column);
   void edit(PageEdit what, unsigned row, unsigned column, unsigned count);
   void grow(unsigned rows);
+  // A ticker's steps (page_steps.h), as edit() and put() write each
+  // between the reach() to each of its events: the deletion of `count`
+  // characters at (row, from), then the cells of `n` glyph bytes in the
+  // colour `r` at (row, column), each a byte after the one before. Step m
+  // begins at `line` + m * `step` of the line, the deletion's sequence ends
+  // `deleted` bytes into it and the text begins `text` bytes into it, at
+  // `glyphs` + m * `step`; bit i of `fresh[m]` is set for each cell i not
+  // on the screen already. Writes the steps from the first on while they
+  // are ones that those would write this way (`r` the colour and the
+  // pen's, no target past the deletion, max_step cells at most), and
+  // returns how many it wrote.
+  struct TickerShape {
+    std::size_t step = 0, deleted = 0, text = 0;
+    unsigned row = 0, from = 0, count = 0, column = 0;
+    std::size_t n = 0;
+    Rendition r;
+  };
+  static constexpr std::size_t max_step = 16;
+  std::size_t ticker_steps(const TickerShape& shape, std::uint64_t line, const char* glyphs, const std::uint32_t* fresh,
+                           std::size_t steps);
   // A speed from here on; none: the page's own.
   void speed(std::optional<std::uint32_t> baud);
   // The line's end: its position up to `position`.
@@ -99,13 +122,22 @@ class PageOps {
   std::uint64_t position() const { return position_; }
 
  private:
-  void wait_for(std::uint64_t position);
-  void colour(Rendition r);
-  void cursor_to(unsigned row, unsigned column);
-  void varint(std::uint64_t n);
-  void text(const Cell* cells, std::size_t n, bool timed);
+  // Room for `n` bytes more at the stream's end, which an operation fills
+  // through a pointer of its own and done() takes in: written a byte at a
+  // time into a string, each byte would be a call's worth of checks.
+  char* room(std::size_t n) {
+    if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 4096));
+    return buffer_.data() + size_;
+  }
+  void done(const char* o) { size_ = static_cast<std::size_t>(o - buffer_.data()); }
+  // Each writes at `o` and returns where its bytes end.
+  char* wait_for(char* o, std::uint64_t position);
+  char* colour(char* o, Rendition r);
+  char* cursor_to(char* o, unsigned row, unsigned column);
+  char* text(char* o, const Cell* cells, std::size_t n, bool timed);
 
-  std::string& out_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
   std::uint64_t position_ = 0, target_ = 0, last_ = 0;
   unsigned row_ = 0, column_ = 0;
   Rendition colour_, pen_;

@@ -192,22 +192,21 @@ int PageWriter::begin_file(const PageFile& f) {
   buffer_ += std::string(", \"aspect\": \"") + (p.aspect == Aspect::dos ? "dos" : "square") +
              "\", \"canvas\": " + (f.canvas ? "true" : "false") + "}</script>\n";
   buffer_ += "<script type=\"text/plain\" class=\"marqplay-ops\">";
-  taken_.clear();
   base64_ = {};
-  ops_.emplace(taken_);
+  ops_.emplace();
   return flush_if_full();
 }
 
 int PageWriter::flush() {
-  base64_.add(taken_, buffer_);
-  taken_.clear();
+  base64_.add(ops_->bytes(), buffer_);
+  ops_->clear();
   return flush_if_full();
 }
 
 int PageWriter::end_file(std::uint64_t line_bytes) {
   ops_->finish(line_bytes);
-  base64_.add(taken_, buffer_);
-  taken_.clear();
+  base64_.add(ops_->bytes(), buffer_);
+  ops_->clear();
   base64_.finish(buffer_);
   buffer_ += "</script>\n";
   return flush_if_full();
@@ -310,6 +309,7 @@ int PageRecording::begin(const std::string& name, const std::optional<Sauce>& sa
   line_ = 0;
   screen_view_.emplace(page_.ops(), layout.columns, layout.rows);
   parser_.emplace(screen_text(encoding, true));
+  parser_->shortcuts(shortcuts_);
   pc_.emplace(layout.columns, layout.rows, *screen_view_, file.canvas, layout.screen_rows);
   pc_->set_ice(ice_ || (sauce && sauce->ice()));
   pc_->clear();
@@ -325,6 +325,15 @@ int PageRecording::add(std::string_view bytes) {
   const char* const end = start + bytes.size();
   PageOps& ops = page_.ops();
   for (const char* p = start; p < end && !pc_->ended();) {
+    if (shortcuts_ && parser_->idle()) {
+      const std::uint64_t at = line_ + static_cast<std::uint64_t>(p - start);
+      const char* q = *p == '\x1b' ? steps_.take(p, end, at, parser_->text(), *pc_, *screen_view_) : p;
+      if (q == p) q = steps_.cells_and_colours(p, end, at, *parser_, *pc_, *screen_view_);
+      if (q != p) {
+        p = q;
+        continue;
+      }
+    }
     const Event e = parser_->next(p, end);
     const std::uint64_t after = line_ + static_cast<std::uint64_t>(p - start);
     if (e.kind == Event::Kind::text && e.text >= start && e.text < end) {

@@ -23,6 +23,7 @@
 
 #include "player/record/base64.h"
 #include "player/record/page_ops.h"
+#include "player/record/page_steps.h"
 #include "player/record/picture_settings.h"
 #include "player/record/recording.h"
 #include "player/screen/grid_view.h"
@@ -81,7 +82,6 @@ class PageWriter {
   std::size_t template_at_ = 0;  // how much of the template has been written
   Base64Encoder base64_;
   std::string buffer_;  // the page's text not yet written
-  std::string taken_;   // operations not yet in base64
   std::optional<PageOps> ops_;
   std::vector<std::string> fonts_;  // the fonts the page carries
 };
@@ -103,6 +103,8 @@ class PageView final : public View {
   void grow(unsigned rows) override;
 
  private:
+  friend class PageSteps;  // the page's shortcut tells the same operations
+
   PageOps& ops_;
   Grid grid_;
   GridView mirror_;
@@ -136,6 +138,15 @@ class PageRecording final : public Recording {
   int end() override;
   int finish() override;
 
+  // The page's shortcuts (page_steps.h) and the parser's, on by default;
+  // off, every byte goes through the parser and the PC. The page is the
+  // same bytes either way.
+  void shortcuts(bool on) {
+    shortcuts_ = on;
+    if (parser_) parser_->shortcuts(on);
+  }
+  bool shortcuts() const { return shortcuts_; }
+
  private:
   PageWriter page_;
   std::uint32_t baud_;
@@ -150,6 +161,8 @@ class PageRecording final : public Recording {
   std::optional<Parser> parser_;
   std::optional<Pc> pc_;
   std::uint64_t line_ = 0;  // the file's bytes so far
+  bool shortcuts_ = true;
+  PageSteps steps_;
 };
 
 // Text from outside, for the page: as the text of an element (&, <, >

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "player/screen/glyphs.h"
+#include "player/screen/step_bytes.h"
 
 namespace marquil::player {
 
@@ -78,73 +79,7 @@ void GridScreen::feed(std::string_view bytes) {
 
 // The shortcut.
 
-namespace {
-
-constexpr bool printable(char c) { return static_cast<unsigned char>(c) - 0x20u < 0x5Fu; }
-
-// A number of one to five digits at `q`, not 0; returns where it ends, or
-// null.
-const char* read_number(const char* q, const char* end, unsigned& n) {
-  const char* const from = q;
-  n = 0;
-  while (q < end && *q >= '0' && *q <= '9') {
-    if (q - from == 5) return nullptr;
-    n = n * 10 + static_cast<unsigned>(*q++ - '0');
-  }
-  return q == from || n == 0 ? nullptr : q;
-}
-
-// ESC "[" row ";" column "H" at `q`; returns where it ends, or null.
-const char* read_position(const char* q, const char* end, unsigned& row, unsigned& col) {
-  if (end - q < 6 || q[0] != '\x1b' || q[1] != '[') return nullptr;
-  q = read_number(q + 2, end, row);
-  if (q == nullptr || q == end || *q != ';') return nullptr;
-  q = read_number(q + 1, end, col);
-  if (q == nullptr || q == end || *q != 'H') return nullptr;
-  return q + 1;
-}
-
-// The top bit of each of the eight bytes of `word` that is not printable
-// ASCII: from 128 up, below 32 (adding 0x60 to its low seven bits does not
-// reach the top bit), or 127 (adding 1 does).
-constexpr std::uint64_t unprintable(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  const std::uint64_t low = word & 0x7F * ones;
-  return (word | ~(low + 0x60 * ones) | (low + ones)) & 0x80 * ones;
-}
-
-// The printable bytes at `q`, `limit` at most; eight at a time while eight
-// are left.
-std::size_t printable_run(const char* q, const char* end, std::size_t limit) {
-  std::size_t n = 0;
-  while (n < limit && end - (q + n) >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, q + n, 8);
-    if (const std::uint64_t others = unprintable(word); others != 0)
-      return std::min(limit, n + static_cast<unsigned>(std::countr_zero(others)) / 8);
-    n += 8;
-  }
-  while (n < limit && q + n < end && printable(q[n])) ++n;
-  return std::min(n, limit);
-}
-
-// Whether the `n` bytes at `a` and `b` are the same: most steps are a few
-// words long.
-bool same_bytes(const char* a, const char* b, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using namespace step_bytes;
 
 // `n` bytes of text as the PC writes them, at (row, col) of the grid,
 // counting from 0.
