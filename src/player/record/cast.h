@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ class CastWriter {
   int finish(Converter& converter);
   int finish();
 
+  // Its shortcut, on by default: code page 437 through a converter goes
+  // from the stream's bytes into the events' JSON strings in one pass,
+  // a whole event at a time, where the plain path converts each stretch
+  // and then escapes it. Off, every byte takes the plain path, which the
+  // tests hold the shortcut to.
+  void shortcuts(bool on) { shortcuts_ = on; }
+  bool shortcuts() const { return shortcuts_; }
+
  private:
   struct Step {
     std::size_t used;  // of the part
@@ -68,9 +77,57 @@ class CastWriter {
   // argument.
   template <typename Translate>
   int add_through(std::string_view bytes, Translate translate);
+  int add_plain(std::string_view bytes, Converter& converter);
+  // The shortcut: code page 437 bytes, a whole number of stretches, from
+  // the start of an event with nothing gathered.
+  int add_cp437_events(std::string_view bytes);
+  // Writes "[" SECONDS ", "o", "" for an event at `event_start_`, and
+  // returns the end of it.
+  char* open_event(char* to) const;
   // Ends the event being gathered; the next starts `held` bytes back.
   void end_event(std::size_t held);
+  // The next event starts at `start` line bytes.
+  void move_event_start(std::uint64_t start);
   int flush_if_full();
+
+  // The time of a point of the stream from where the speed in force
+  // began: its bits times a million over the speed, as a quotient (the
+  // microseconds, rounded down) and a remainder, so that moving on by a
+  // whole stretch takes no division, and nothing is lost however long the
+  // stream.
+  class LineTime {
+   public:
+    // At the start of a speed.
+    void restart(std::uint32_t baud, std::size_t stretch);
+    void advance(std::uint64_t bytes);
+    std::uint64_t micros() const { return micros_; }
+
+   private:
+    std::uint32_t baud_ = unpaced_baud;
+    std::uint64_t micros_ = 0;
+    std::uint64_t rest_ = 0;  // below baud_
+    std::uint64_t stretch_ = 0, stretch_micros_ = 0, stretch_rest_ = 0;
+  };
+
+  // Bytes gathered for the output. Room is made without filling it, as an
+  // event is written in place and most of the room it asks for stays
+  // unused.
+  class Pending {
+   public:
+    // At least `size` bytes of room after what is held.
+    char* room(std::size_t size);
+    // What is held now ends at `end`, within the room made.
+    void end_at(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(std::string_view bytes);
+    std::string_view bytes() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
 
   rt::ByteOutput& output_;
   std::uint32_t baud_;
@@ -80,8 +137,10 @@ class CastWriter {
   // Where the speed in force began: the line bytes before, and their time.
   std::uint64_t speed_from_ = 0;
   std::uint64_t speed_from_micros_ = 0;
-  std::string text_;    // its text
-  std::string buffer_;  // lines not yet written
+  LineTime event_time_;  // of event_start_, from speed_from_
+  std::string text_;     // its text
+  Pending buffer_;       // lines not yet written
+  bool shortcuts_ = true;
 };
 
 // The header of a recording that starts with the input `name`, whose
