@@ -15,7 +15,11 @@ namespace marquil::player {
 
 namespace {
 
+// A block of lines goes out once it holds this much: on the plain path, and
+// on the thread beside, where a larger block has more of the next one's
+// making to overlap with its write.
 constexpr std::size_t flush_at = 64 * 1024;
+constexpr std::size_t flush_behind_at = 1024 * 1024;
 
 constexpr std::size_t max_stretch = 64 * 1024;
 
@@ -167,25 +171,8 @@ void CastWriter::LineTime::advance(std::uint64_t bytes) {
   }
 }
 
-char* CastWriter::Pending::room(std::size_t size) {
-  if (capacity_ - size_ < size) {
-    const std::size_t capacity = std::max(size_ + size, 2 * capacity_);
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
-  return data_.get() + size_;
-}
-
-void CastWriter::Pending::append(std::string_view bytes) {
-  char* to = room(bytes.size());
-  std::memcpy(to, bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
-
 CastWriter::CastWriter(rt::ByteOutput& output, std::uint32_t baud)
-    : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)) {
+    : output_(output), baud_(baud == 0 ? unpaced_baud : baud), stretch_(stretch_size(baud)), behind_(output) {
   event_time_.restart(baud_, stretch_);
 }
 
@@ -258,7 +245,11 @@ int CastWriter::add_cp437_events(std::string_view bytes) {
 }
 
 int CastWriter::flush_if_full() {
-  if (buffer_.size() < flush_at) return 0;
+  return buffer_.size() < (shortcuts_ ? flush_behind_at : flush_at) ? 0 : write_buffer();
+}
+
+int CastWriter::write_buffer() {
+  if (shortcuts_) return behind_.write(buffer_);
   int e = output_.write(buffer_.bytes());
   buffer_.clear();
   return e;
@@ -322,9 +313,9 @@ int CastWriter::finish(Converter& converter) {
 
 int CastWriter::finish() {
   end_event(0);
-  int e = buffer_.size() == 0 ? 0 : output_.write(buffer_.bytes());
-  buffer_.clear();
-  return e;
+  const int e = buffer_.size() == 0 ? 0 : write_buffer();
+  const int behind = behind_.finish();
+  return e != 0 ? e : behind;
 }
 
 }  // namespace marquil::player

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "player/record/recording.h"
+#include "player/record/write_behind.h"
 #include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/screen/pc_screen.h"
@@ -36,6 +36,8 @@ class CastWriter {
  public:
   // At speed 0 the times are those of 38400 baud.
   CastWriter(rt::ByteOutput& output, std::uint32_t baud);
+  CastWriter(const CastWriter&) = delete;
+  CastWriter& operator=(const CastWriter&) = delete;
 
   static constexpr std::uint32_t unpaced_baud = 38400;
   // The line bytes of one event at a speed: 1/60 s of line time, one byte
@@ -59,11 +61,13 @@ class CastWriter {
   int finish(Converter& converter);
   int finish();
 
-  // Its shortcut, on by default: code page 437 through a converter goes
+  // Its shortcuts, on by default: code page 437 through a converter goes
   // from the stream's bytes into the events' JSON strings in one pass,
   // a whole event at a time, where the plain path converts each stretch
-  // and then escapes it. Off, every byte takes the plain path, which the
-  // tests hold the shortcut to.
+  // and then escapes it; and the lines go out in large blocks, written on
+  // a thread of their own while the next is made (write_behind.h). Off,
+  // every byte takes the plain path and every write is made here, in
+  // blocks of 64 KiB: what the tests hold the shortcuts to.
   void shortcuts(bool on) { shortcuts_ = on; }
   bool shortcuts() const { return shortcuts_; }
 
@@ -89,6 +93,7 @@ class CastWriter {
   // The next event starts at `start` line bytes.
   void move_event_start(std::uint64_t start);
   int flush_if_full();
+  int write_buffer();
 
   // The time of a point of the stream from where the speed in force
   // began: its bits times a million over the speed, as a quotient (the
@@ -109,26 +114,6 @@ class CastWriter {
     std::uint64_t stretch_ = 0, stretch_micros_ = 0, stretch_rest_ = 0;
   };
 
-  // Bytes gathered for the output. Room is made without filling it, as an
-  // event is written in place and most of the room it asks for stays
-  // unused.
-  class Pending {
-   public:
-    // At least `size` bytes of room after what is held.
-    char* room(std::size_t size);
-    // What is held now ends at `end`, within the room made.
-    void end_at(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-    void append(std::string_view bytes);
-    std::string_view bytes() const { return {data_.get(), size_}; }
-    std::size_t size() const { return size_; }
-    void clear() { size_ = 0; }
-
-   private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-  };
-
   rt::ByteOutput& output_;
   std::uint32_t baud_;
   std::size_t stretch_;
@@ -139,7 +124,8 @@ class CastWriter {
   std::uint64_t speed_from_micros_ = 0;
   LineTime event_time_;  // of event_start_, from speed_from_
   std::string text_;     // its text
-  Pending buffer_;       // lines not yet written
+  OutputBlock buffer_;   // lines not yet written
+  WriteBehind behind_;
   bool shortcuts_ = true;
 };
 

@@ -205,10 +205,12 @@ TEST(Cast, TheShortcutWritesWhatThePlainPathWrites) {
     Encoding encoding;
     std::uint32_t baud;
     std::size_t piece;
-    std::string opening;                 // text of no line time first
+    std::string opening;                // text of no line time first
     std::optional<std::uint32_t> then;  // the speed from the middle on
+    int times = 1;                      // the stream over and over
   } cases[] = {
       {Encoding::cp437, 0, 65536, "", std::nullopt},
+      {Encoding::cp437, 38400, 4096, "", std::nullopt, 100},  // blocks written beside
       {Encoding::cp437, 38400, 1, "", std::nullopt},
       {Encoding::cp437, 38400, 100, "\x1b[0m", std::nullopt},
       {Encoding::cp437, 9600, 7, "", 115200},
@@ -221,7 +223,8 @@ TEST(Cast, TheShortcutWritesWhatThePlainPathWrites) {
       {Encoding::utf8, 38400, 65536, "\x1b[0m", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::string& stream = c.encoding == Encoding::cp437 ? cp437 : utf8;
+    std::string stream;
+    for (int i = 0; i < c.times; ++i) stream += c.encoding == Encoding::cp437 ? cp437 : utf8;
     const auto record = [&](bool shortcuts) {
       StringOutput out;
       CastWriter cast(out, c.baud);
