@@ -203,6 +203,7 @@ int CastWriter::header(const CastHeader& h) {
   line += ", \"theme\": ";
   append_pc_theme(line);
   line += "}\n";
+  reserve_block();
   buffer_.append(line);
   return flush_if_full();
 }
@@ -249,10 +250,21 @@ int CastWriter::flush_if_full() {
 }
 
 int CastWriter::write_buffer() {
-  if (shortcuts_) return behind_.write(buffer_);
-  int e = output_.write(buffer_.bytes());
-  buffer_.clear();
+  int e;
+  if (shortcuts_) {
+    e = behind_.write(buffer_);
+  } else {
+    e = output_.write(buffer_.bytes());
+    buffer_.clear();
+  }
+  reserve_block();
   return e;
+}
+
+void CastWriter::reserve_block() {
+  // The block and the event that fills it, most often, at once: no room
+  // grown step by step, nor each step's new pages.
+  buffer_.reserve((shortcuts_ ? flush_behind_at : flush_at) + 64 * 1024);
 }
 
 template <typename Translate>

@@ -94,6 +94,7 @@ class CastWriter {
   void move_event_start(std::uint64_t start);
   int flush_if_full();
   int write_buffer();
+  void reserve_block();
 
   // The time of a point of the stream from where the speed in force
   // began: its bits times a million over the speed, as a quotient (the

@@ -10,7 +10,7 @@
 namespace marquil::player {
 
 char* OutputBlock::grow(std::size_t size) {
-  const std::size_t capacity = std::max(size_ + size, 2 * capacity_);
+  const std::size_t capacity = std::max(size_ + size, capacity_ + capacity_ / 2);
   auto data = std::make_unique_for_overwrite<char[]>(capacity);
   if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);

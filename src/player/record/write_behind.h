@@ -22,6 +22,10 @@ class OutputBlock {
   char* room(std::size_t size) { return capacity_ - size_ >= size ? data_.get() + size_ : grow(size); }
   // What is held now ends at `end`, within the room made.
   void end_at(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // Room for `size` bytes in all, made at once where there is less.
+  void reserve(std::size_t size) {
+    if (capacity_ < size) grow(size - size_);
+  }
   void append(std::string_view bytes);
   std::string_view bytes() const { return {data_.get(), size_}; }
   std::size_t size() const { return size_; }
