@@ -216,7 +216,14 @@ char* CastWriter::open_event(char* to) const {
 }
 
 void CastWriter::move_event_start(std::uint64_t start) {
-  event_time_.advance(start - event_start_);
+  if (start >= event_start_) {
+    event_time_.advance(start - event_start_);
+  } else {
+    // Never so far (a character under way starts no sooner than the event
+    // that holds it), but the time from where the speed began holds then.
+    event_time_.restart(baud_, stretch_);
+    event_time_.advance(start - speed_from_);
+  }
   event_start_ = start;
 }
 
