@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "player/record/recording.h"
+#include "player/record/write_behind.h"
 #include "player/screen/layout.h"
 #include "player/screen/pc_pen.h"
 #include "player/screen/pc_screen.h"
@@ -35,6 +36,8 @@ class CastWriter {
  public:
   // At speed 0 the times are those of 38400 baud.
   CastWriter(rt::ByteOutput& output, std::uint32_t baud);
+  CastWriter(const CastWriter&) = delete;
+  CastWriter& operator=(const CastWriter&) = delete;
 
   static constexpr std::uint32_t unpaced_baud = 38400;
   // The line bytes of one event at a speed: 1/60 s of line time, one byte
@@ -58,6 +61,16 @@ class CastWriter {
   int finish(Converter& converter);
   int finish();
 
+  // Its shortcuts, on by default: code page 437 through a converter goes
+  // from the stream's bytes into the events' JSON strings in one pass,
+  // a whole event at a time, where the plain path converts each stretch
+  // and then escapes it; and the lines go out in large blocks, written on
+  // a thread of their own while the next is made (write_behind.h). Off,
+  // every byte takes the plain path and every write is made here, in
+  // blocks of 64 KiB: what the tests hold the shortcuts to.
+  void shortcuts(bool on) { shortcuts_ = on; }
+  bool shortcuts() const { return shortcuts_; }
+
  private:
   struct Step {
     std::size_t used;  // of the part
@@ -68,9 +81,39 @@ class CastWriter {
   // argument.
   template <typename Translate>
   int add_through(std::string_view bytes, Translate translate);
+  int add_plain(std::string_view bytes, Converter& converter);
+  // The shortcut: code page 437 bytes, a whole number of stretches, from
+  // the start of an event with nothing gathered.
+  int add_cp437_events(std::string_view bytes);
+  // Writes "[" SECONDS ", "o", "" for an event at `event_start_`, and
+  // returns the end of it.
+  char* open_event(char* to) const;
   // Ends the event being gathered; the next starts `held` bytes back.
   void end_event(std::size_t held);
+  // The next event starts at `start` line bytes.
+  void move_event_start(std::uint64_t start);
   int flush_if_full();
+  int write_buffer();
+  void reserve_block();
+
+  // The time of a point of the stream from where the speed in force
+  // began: its bits times a million over the speed, as a quotient (the
+  // microseconds, rounded down) and a remainder, so that moving on by a
+  // whole stretch takes no division, and nothing is lost however long the
+  // stream.
+  class LineTime {
+   public:
+    // At the start of a speed.
+    void restart(std::uint32_t baud, std::size_t stretch);
+    void advance(std::uint64_t bytes);
+    std::uint64_t micros() const { return micros_; }
+
+   private:
+    std::uint32_t baud_ = unpaced_baud;
+    std::uint64_t micros_ = 0;
+    std::uint64_t rest_ = 0;  // below baud_
+    std::uint64_t stretch_ = 0, stretch_micros_ = 0, stretch_rest_ = 0;
+  };
 
   rt::ByteOutput& output_;
   std::uint32_t baud_;
@@ -80,8 +123,11 @@ class CastWriter {
   // Where the speed in force began: the line bytes before, and their time.
   std::uint64_t speed_from_ = 0;
   std::uint64_t speed_from_micros_ = 0;
-  std::string text_;    // its text
-  std::string buffer_;  // lines not yet written
+  LineTime event_time_;  // of event_start_, from speed_from_
+  std::string text_;     // its text
+  OutputBlock buffer_;   // lines not yet written
+  WriteBehind behind_;
+  bool shortcuts_ = true;
 };
 
 // The header of a recording that starts with the input `name`, whose

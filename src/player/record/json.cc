@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/cp437.h"
+
 namespace marquil::player {
 
 namespace {
@@ -64,6 +66,25 @@ std::uint64_t escaped_bytes(std::uint64_t word) {
   return control_bytes(word) | zero_bytes(word ^ ('"' * ones)) | zero_bytes(word ^ ('\\' * ones));
 }
 
+// Every byte of code page 437 as a JSON string holds its glyph: the bytes
+// below 128 as above, the others as their glyphs in UTF-8, which need no
+// escape.
+const std::array<JsonByte, 256>& cp437_json_bytes() {
+  static const std::array<JsonByte, 256> table = [] {
+    std::array<JsonByte, 256> bytes = json_bytes;
+    for (int b = 128; b < 256; ++b) {
+      const char in = static_cast<char>(b);
+      char glyph[rt::cp437_room(1)];
+      const std::size_t size = rt::cp437_to_utf8({&in, 1}, glyph);
+      bytes[b] = {};
+      std::memcpy(bytes[b].bytes, glyph, size);
+      bytes[b].bytes[7] = static_cast<char>(size);
+    }
+    return bytes;
+  }();
+  return table;
+}
+
 }  // namespace
 
 // Eight bytes at a time, each byte to escape through the table, the bytes
@@ -97,6 +118,33 @@ char* write_json_string(std::string_view utf8, char* to) {
     to += j.bytes[7];
   }
   *to++ = '"';
+  return to;
+}
+
+// Every byte through the table, with no branch: the eight entries of a
+// word are loaded before any is stored, and each is stored whole, its
+// count (the highest byte of the entry) kept. In ANSI art about one byte
+// in seven is an ESC, which is escaped, so most words hold one, and a
+// branch for each byte to escape costs more than it saves.
+char* write_cp437_json_text(std::string_view cp437, char* to) {
+  static_assert(std::endian::native == std::endian::little, "an entry's count is its highest byte");
+  const std::array<JsonByte, 256>& table = cp437_json_bytes();
+  const char* from = cp437.data();
+  const char* const end = from + cp437.size();
+  for (; end - from >= 8; from += 8) {
+    const std::uint64_t word = load8(from);
+    std::uint64_t glyphs[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&glyphs[i], table[(word >> (8 * i)) & 0xFF].bytes, 8);
+    for (const std::uint64_t glyph : glyphs) {
+      store8(to, glyph);
+      to += glyph >> 56;
+    }
+  }
+  for (; from != end; ++from) {
+    const JsonByte& glyph = table[static_cast<unsigned char>(*from)];
+    std::memcpy(to, glyph.bytes, sizeof glyph.bytes);
+    to += glyph.bytes[7];
+  }
   return to;
 }
 

@@ -17,4 +17,10 @@ void append_json_string(std::string_view utf8, std::string& out);
 constexpr std::size_t json_string_room(std::size_t size) { return 6 * size + 10; }
 char* write_json_string(std::string_view utf8, char* to);
 
+// For code page 437 bytes: what write_json_string writes for their UTF-8
+// glyphs (rt::cp437_to_utf8), in one pass and without the quotes, into
+// room for 6 bytes each and 8 more.
+constexpr std::size_t cp437_json_text_room(std::size_t size) { return 6 * size + 8; }
+char* write_cp437_json_text(std::string_view cp437, char* to);
+
 }  // namespace marquil::player

@@ -32,6 +32,8 @@ class Converter {
   std::size_t finish(char* out);
   // The bytes of a sequence under way, held for the next call.
   std::size_t held() const { return held_size_; }
+  // Code page 437 in: every byte is a character of its own, none held.
+  bool cp437() const { return glyphs_; }
 
  private:
   char* repair(std::string_view in, char* out);
