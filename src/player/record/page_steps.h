@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "player/screen/grid.h"
+#include "player/screen/known_colours.h"
 #include "player/screen/parser.h"
 #include "player/screen/pc.h"
 
@@ -53,13 +54,7 @@ class PageSteps {
   std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
   Cell cells_[max_text];
   std::uint8_t same_[max_text] = {};
-  // What the colours that the parser knows by their bytes do, at the same
-  // places (Parser::known).
-  struct Colours {
-    std::uint64_t key = 0;
-    PcPen::Change change;
-  };
-  Colours colours_[Parser::known_places + 1];
+  KnownColours colours_;
 };
 
 }  // namespace marquil::player

@@ -267,14 +267,7 @@ const char* GridScreen::cells_and_colours(const char* p, const char* end) {
       // to the pen, worked out once.
       if (unsigned place = 0; end - q >= Parser::known_room) {
         if (const Parser::Known* k = parser_.known(q, place); k != nullptr && k->final_byte == 'm') {
-          Colours& c = colours_[place];
-          if (place == Parser::known_places || c.key != k->bytes) {
-            const std::uint16_t params[2] = {static_cast<std::uint16_t>(std::min(k->n0, 65535u)),
-                                             static_cast<std::uint16_t>(std::min(k->n1, 65535u))};
-            c.key = k->bytes;
-            c.change = PcPen::change(params, k->two ? 2 : k->given0 ? 1 : 0);
-          }
-          pen.apply(c.change);
+          pen.apply(colours_.change(*k, place));
           r = rendition_of(shows[pen.state()]);
           pen_cell = pen_word(r);
           q += k->size;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "player/screen/grid.h"
+#include "player/screen/known_colours.h"
 #include "player/screen/parser.h"
 #include "player/screen/pc.h"
 #include "player/screen/view.h"
@@ -88,13 +89,7 @@ class GridScreen {
   Cell run_[256];                        // the cells of a text on their way to the grid
   Cell line_[256];                       // the cells that cells_and_colours() gathers
   std::uint64_t glyph_words_[256] = {};  // each byte's cell, blank in colour
-  // What the colours that the parser knows by their bytes do, at the same
-  // places (Parser::known).
-  struct Colours {
-    std::uint64_t key = 0;
-    PcPen::Change change;
-  };
-  Colours colours_[Parser::known_places + 1];
+  KnownColours colours_;
 };
 
 }  // namespace marquil::player
