@@ -5,20 +5,13 @@
 #include <cstring>
 
 #include "player/record/web_page.h"
+#include "player/screen/cell_words.h"
 #include "player/screen/glyphs.h"
 #include "player/screen/step_bytes.h"
 
 namespace marquil::player {
 
 namespace {
-
-// A rendition's bytes in a cell of eight.
-std::uint64_t pen_word(Rendition r) {
-  std::uint64_t w;
-  const Cell c{0, r, 0};
-  std::memcpy(&w, &c, sizeof w);
-  return w;
-}
 
 // Whether a cell on the screen shows what `cell` does: the same glyph in
 // the same colours (the bytes before the character), compared without a
@@ -32,16 +25,7 @@ inline std::uint8_t shows_the_same(const Cell& now, std::uint64_t cell) {
 
 }  // namespace
 
-PageSteps::PageSteps() {
-  // The cells of the 256 bytes as eight bytes each, in a blank rendition,
-  // as the PC makes them: a cell of text is one of them with its
-  // rendition's bytes put in.
-  static_assert(sizeof(Cell) == sizeof(std::uint64_t));
-  for (unsigned b = 0; b < 256; ++b) {
-    const Cell c{static_cast<std::uint8_t>(b), Rendition{0, 0, false}, glyphs().character[b]};
-    std::memcpy(&glyph_words_[b], &c, sizeof c);
-  }
-}
+PageSteps::PageSteps() { make_glyph_words(glyph_words_); }
 
 // Step m's DCH moves the row from `from` on left by k, and its text goes
 // in at `col`: a cell right of the text has come from k columns further

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "player/screen/cell_words.h"
 #include "player/screen/glyphs.h"
 #include "player/screen/step_bytes.h"
 
@@ -58,13 +59,7 @@ GridScreen::GridScreen(unsigned columns, unsigned rows, bool canvas, ScreenText 
       view_(grid_),
       parser_(text),
       pc_(columns, rows, view_, canvas, screen_rows) {
-  // The cells of the 256 bytes as eight bytes each, in a blank rendition:
-  // a cell of text is one of them with its rendition's bytes put in.
-  static_assert(sizeof(Cell) == sizeof(std::uint64_t));
-  for (unsigned b = 0; b < 256; ++b) {
-    const Cell c{static_cast<std::uint8_t>(b), Rendition{0, 0, false}, glyphs().character[b]};
-    std::memcpy(&glyph_words_[b], &c, sizeof c);
-  }
+  make_glyph_words(glyph_words_);
 }
 
 void GridScreen::feed(std::string_view bytes) {
@@ -83,18 +78,6 @@ using namespace step_bytes;
 
 // `n` bytes of text as the PC writes them, at (row, col) of the grid,
 // counting from 0.
-namespace {
-
-// A rendition's bytes in a cell of eight.
-std::uint64_t pen_word(Rendition r) {
-  std::uint64_t w;
-  const Cell c{0, r, 0};
-  std::memcpy(&w, &c, sizeof w);
-  return w;
-}
-
-}  // namespace
-
 void GridScreen::put_text(unsigned row, unsigned col, const char* text, std::size_t n, Rendition r) {
   Cell* const cells = run_;
   const std::uint64_t pen = pen_word(r);
