@@ -48,8 +48,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
+#include "player/record/output_block.h"
 #include "player/screen/grid.h"
 #include "player/screen/pc_pen.h"
 
@@ -71,8 +71,8 @@ enum class PageEdit : std::uint8_t { insert_lines, delete_lines, insert_characte
 class PageOps {
  public:
   // The stream written since the last clear().
-  std::string_view bytes() const { return {buffer_.data(), size_}; }
-  void clear() { size_ = 0; }
+  std::string_view bytes() const { return buffer_.bytes(); }
+  void clear() { buffer_.clear(); }
 
   // The operations that follow happen at `position` of the line or later:
   // a text's first cell there, each next one a byte later up to `last`,
@@ -125,19 +125,15 @@ class PageOps {
   // Room for `n` bytes more at the stream's end, which an operation fills
   // through a pointer of its own and done() takes in: written a byte at a
   // time into a string, each byte would be a call's worth of checks.
-  char* room(std::size_t n) {
-    if (buffer_.size() - size_ < n) buffer_.resize(std::max(2 * buffer_.size(), size_ + n + 4096));
-    return buffer_.data() + size_;
-  }
-  void done(const char* o) { size_ = static_cast<std::size_t>(o - buffer_.data()); }
+  char* room(std::size_t n) { return buffer_.room(n); }
+  void done(const char* o) { buffer_.end_at(o); }
   // Each writes at `o` and returns where its bytes end.
   char* wait_for(char* o, std::uint64_t position);
   char* colour(char* o, Rendition r);
   char* cursor_to(char* o, unsigned row, unsigned column);
   char* text(char* o, const Cell* cells, std::size_t n, bool timed);
 
-  std::vector<char> buffer_;
-  std::size_t size_ = 0;
+  OutputBlock buffer_;
   std::uint64_t position_ = 0, target_ = 0, last_ = 0;
   unsigned row_ = 0, column_ = 0;
   Rendition colour_, pen_;
